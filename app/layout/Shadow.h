@@ -18,8 +18,17 @@ QPointF ShadowOffset(const TShadowLook& look);
 // How far the shadow reaches beyond the picture's edge on its far side, in logical pixels.
 qreal ShadowReach(const TShadowLook& look);
 
+// The shadow of `picture` (a pixmap with its device pixel ratio), blurred and tinted, padded by
+// the blur on every side; made anew on every call.
+QPixmap MakeShadow(const QPixmap& picture, const TShadowLook& look, TShadowMask mask);
+
+// Draws `shadow`, made by MakeShadow for a picture whose top-left corner stands at
+// `pictureTopLeft`, with the painter's opacity times the look's opacity.
+void DrawMadeShadow(QPainter& painter, const QPixmap& shadow, const QPointF& pictureTopLeft,
+                    const TShadowLook& look);
+
 // Draws the shadow of `picture` (a pixmap with its device pixel ratio) whose top-left corner
 // stands at `pictureTopLeft`, with the painter's opacity times the look's opacity. The blurred
-// shadow is made once per picture and look and kept in the pixmap cache.
+// shadow is made once per picture and look and kept in the pixmap cache: for pictures that stay.
 void DrawShadow(QPainter& painter, const QPixmap& picture, const QPointF& pictureTopLeft,
                 const TShadowLook& look, TShadowMask mask);
