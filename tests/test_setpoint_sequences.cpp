@@ -1,0 +1,284 @@
+// Random operator sequences on the setpoint pages, against four controllers that model the edit
+// block (a load takes up to 3 s, answers come up to 900 ms late or never) behind the scripted
+// gateway. Whatever the clicks, keys, page and sauna changes, link stops, starts and dropped
+// connections, each controller ends with only setpoints the operator stored there, holding the
+// last store its page showed as done or one asked for since, and no store command follows
+// anything but its own value. The sequences come from a fixed seed; a failing one is printed as
+// a list of actions and kept as a row of the table below.
+#include "SetpointOperator.h"
+
+#include <rapidcheck.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::int32_t TEMP_SET = 14;
+constexpr std::int32_t WORK_TIME_SET = 55;
+constexpr int MAX_ACTIONS = 30;
+constexpr int MAX_EPISODES = 4;
+
+// How the controllers behave in one run, and what the operator does.
+struct TRun {
+    std::int64_t LoadDelayMs = 0;
+    // Answers come 0 to MaxLateMs late; DropPercent of them never come.
+    int MaxLateMs = 0;
+    int DropPercent = 0;
+    unsigned AnswerSeed = 1;
+    bool KeepOldBlock = false;
+    // The setpoints of units 1 to 4 at the start: temperature, work time.
+    std::vector<std::pair<std::int32_t, std::int32_t>> Setpoints;
+    std::vector<TOperatorAction> Actions;
+};
+
+std::ostream& operator<<(std::ostream& Out, const TRun& Run) {
+    Out << "load " << Run.LoadDelayMs << " ms, answers up to " << Run.MaxLateMs << " ms late, "
+        << Run.DropPercent << " % dropped (seed " << Run.AnswerSeed << ")"
+        << (Run.KeepOldBlock ? ", old block kept while loading" : "") << ", setpoints";
+    for (const auto& [temp, time] : Run.Setpoints) {
+        Out << ' ' << temp << '/' << time;
+    }
+    return Out << ", actions " << Run.Actions;
+}
+
+// What went wrong in Run, in words; empty when nothing did.
+std::vector<std::string> Play(const TRun& Run) {
+    auto random = std::make_shared<std::mt19937>(Run.AnswerSeed);
+    SetpointOperator op([&Run, random](ControllerBus& Bus) {
+        Bus.EditDelayMs = Run.LoadDelayMs;
+        Bus.KeepOldBlock = Run.KeepOldBlock;
+        Bus.AnswerDelayMs = [&Run, random](const QByteArray&) -> std::int64_t {
+            if (std::uniform_int_distribution<int>(1, 100)(*random) <= Run.DropPercent) {
+                return -1;
+            }
+            return std::uniform_int_distribution<int>(0, Run.MaxLateMs)(*random);
+        };
+        for (std::size_t unit = 0; unit < Run.Setpoints.size(); ++unit) {
+            const int num = static_cast<int>(unit) + 1;
+            Bus.Unit(num).WriteTableREG(TEMP_SET, Run.Setpoints[unit].first);
+            Bus.Unit(num).WriteTableREG(WORK_TIME_SET, Run.Setpoints[unit].second);
+        }
+    });
+    op.Run(Run.Actions);
+    op.Settle();
+    return op.Violations();
+}
+
+rc::Gen<TOperatorAction> Plain(TOperatorAct Act) {
+    return rc::gen::just(TOperatorAction{Act});
+}
+
+rc::Gen<TOperatorAction> With(TOperatorAct Act, int Min, int Max) {
+    return rc::gen::map(rc::gen::inRange(Min, Max + 1), [Act](int Arg) {
+        return TOperatorAction{Act, Arg};
+    });
+}
+
+rc::Gen<TOperatorAction> AnOpening() {
+    using namespace rc;
+    return gen::weightedOneOf<TOperatorAction>({{3, Plain(ACT_OPEN_TEMP)},
+                                                {3, Plain(ACT_OPEN_TIME)},
+                                                {1, Plain(ACT_KEY_TEMP)},
+                                                {1, Plain(ACT_KEY_TIME)},
+                                                {1, Plain(ACT_DIGITS)}});
+}
+
+rc::Gen<TOperatorAction> AnEdit() {
+    using namespace rc;
+    return gen::weightedOneOf<TOperatorAction>({{3, Plain(ACT_UP)},
+                                                {2, Plain(ACT_DOWN)},
+                                                {1, Plain(ACT_KEY_UP)},
+                                                {1, Plain(ACT_KEY_DOWN)},
+                                                {1, With(ACT_DRAG, 0, 230)}});
+}
+
+rc::Gen<TOperatorAction> AStore() {
+    using namespace rc;
+    return gen::weightedOneOf<TOperatorAction>({{2, Plain(ACT_STORE)}, {1, Plain(ACT_ENTER)}});
+}
+
+rc::Gen<TOperatorAction> AnyAction() {
+    using namespace rc;
+    return gen::weightedOneOf<TOperatorAction>({
+        {3, AnOpening()},
+        {1, Plain(ACT_MAIN)},
+        {3, AnEdit()},
+        {3, AStore()},
+        {2, With(ACT_SAUNA, 1, 4)},
+        {1, Plain(ACT_LINK)},
+        {1, Plain(ACT_DROP)},
+        {3, With(ACT_WAIT, 0, 3)},
+        {2, With(ACT_WAIT, 4, 40)},
+        {2, Plain(ACT_WAIT_PAGE)},
+    });
+}
+
+// What an operator tends to do: open a page, mostly wait for it, edit, store, and then anything
+// at once or a little later.
+rc::Gen<std::vector<TOperatorAction>> AnEpisode() {
+    using namespace rc;
+    const auto some = [](int Max, const Gen<TOperatorAction>& Each) {
+        return gen::mapcat(gen::inRange(0, Max + 1), [Each](int Count) {
+            return gen::container<std::vector<TOperatorAction>>(static_cast<std::size_t>(Count),
+                                                                Each);
+        });
+    };
+    return gen::map(gen::tuple(AnOpening(),
+                               gen::weightedOneOf<std::vector<TOperatorAction>>(
+                                   {{4, gen::just(std::vector<TOperatorAction>{{ACT_WAIT_PAGE}})},
+                                    {1, gen::just(std::vector<TOperatorAction>{})}}),
+                               some(3, AnEdit()), some(2, AStore()), some(3, AnyAction())),
+                    [](const auto& Parts) {
+                        std::vector<TOperatorAction> actions{std::get<0>(Parts)};
+                        for (const auto* part : {&std::get<1>(Parts), &std::get<2>(Parts),
+                                                 &std::get<3>(Parts), &std::get<4>(Parts)}) {
+                            actions.insert(actions.end(), part->begin(), part->end());
+                        }
+                        return actions;
+                    });
+}
+
+// Episodes one after another, up to MAX_ACTIONS actions in all.
+rc::Gen<std::vector<TOperatorAction>> Actions() {
+    using namespace rc;
+    return gen::map(
+        gen::mapcat(gen::inRange(1, MAX_EPISODES + 1),
+                    [](int Count) {
+                        return gen::container<std::vector<std::vector<TOperatorAction>>>(
+                            static_cast<std::size_t>(Count), AnEpisode());
+                    }),
+        [](const std::vector<std::vector<TOperatorAction>>& Episodes) {
+            std::vector<TOperatorAction> actions;
+            for (const auto& episode : Episodes) {
+                actions.insert(actions.end(), episode.begin(), episode.end());
+            }
+            actions.resize(std::min<std::size_t>(actions.size(), MAX_ACTIONS));
+            return actions;
+        });
+}
+
+rc::Gen<std::pair<std::int32_t, std::int32_t>> Setpoints() {
+    using namespace rc;
+    return gen::pair(gen::weightedOneOf<std::int32_t>(
+                         {{2, gen::just<std::int32_t>(800)},
+                          {1, gen::just<std::int32_t>(0)},
+                          {2, gen::map(gen::inRange(40, 111), [](int D) { return D * 10; })}}),
+                     gen::weightedOneOf<std::int32_t>(
+                         {{2, gen::just<std::int32_t>(120)},
+                          {1, gen::just<std::int32_t>(0)},
+                          {2, gen::map(gen::inRange(3, 64), [](int M) { return M * 10; })}}));
+}
+
+rc::Gen<TRun> ARun() {
+    using namespace rc;
+    return gen::build<TRun>(
+        gen::set(&TRun::LoadDelayMs,
+                 gen::weightedOneOf<std::int64_t>(
+                     {{3, gen::element<std::int64_t>(0, 300, 800)},
+                      {1, gen::map(gen::inRange(0, 31),
+                                   [](int T) { return static_cast<std::int64_t>(T) * 100; })}})),
+        gen::set(&TRun::MaxLateMs, gen::element(0, 300, 900)),
+        gen::set(&TRun::DropPercent, gen::element(0, 0, 0, 3, 8)),
+        gen::set(&TRun::AnswerSeed, gen::inRange(1u, 100000u)),
+        gen::set(&TRun::KeepOldBlock, gen::arbitrary<bool>()),
+        gen::set(
+            &TRun::Setpoints,
+            gen::container<std::vector<std::pair<std::int32_t, std::int32_t>>>(4, Setpoints())),
+        gen::set(&TRun::Actions, Actions()));
+}
+
+TEST(SetpointSequences, LeaveEachControllerWithOnlyWhatItsPageStored) {
+    rc::detail::TestParams params;
+    params.seed = 20261210;
+    params.maxSuccess = 150;
+    rc::detail::TestMetadata metadata;
+    metadata.id = metadata.description = "SetpointSequences";
+    const auto result = rc::detail::checkTestable(
+        [] {
+            const TRun run = *ARun();
+            const std::vector<std::string> found = Play(run);
+            for (const std::string& line : found) {
+                RC_LOG() << line << '\n';
+            }
+            RC_ASSERT(found.empty());
+        },
+        metadata, params);
+    if (!result.template is<rc::detail::SuccessResult>()) {
+        std::ostringstream message;
+        rc::detail::printResultMessage(result, message);
+        FAIL() << message.str();
+    }
+}
+
+// Sequences the property found against earlier panels, each a row: a load between a store's
+// value and its command (the work time stored as the temperature's 80 degrees), a page opened
+// again after its store, a bar that moved while its page was loading, and a store ended after
+// its opening that left the next opening "storing".
+const std::vector<std::pair<std::int32_t, std::int32_t>> FOUND_SETPOINTS{
+    {400, 30}, {400, 120}, {800, 120}, {400, 120}};
+
+class FoundSequence : public ::testing::TestWithParam<TRun> {};
+
+TEST_P(FoundSequence, LeavesEachControllerWithOnlyWhatItsPageStored) {
+    EXPECT_EQ(Play(GetParam()), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FoundSequence,
+    ::testing::Values(
+        TRun{0,
+             300,
+             0,
+             1,
+             false,
+             std::vector<std::pair<std::int32_t, std::int32_t>>{
+                 {800, 120}, {400, 30}, {400, 0}, {0, 0}},
+             {{ACT_WAIT, 0},
+              {ACT_ENTER},
+              {ACT_SAUNA, 1},
+              {ACT_OPEN_TIME},
+              {ACT_WAIT_PAGE},
+              {ACT_STORE},
+              {ACT_WAIT, 4},
+              {ACT_OPEN_TEMP},
+              {ACT_DOWN},
+              {ACT_OPEN_TEMP}}},
+        TRun{300,
+             300,
+             0,
+             1,
+             false,
+             FOUND_SETPOINTS,
+             {{ACT_KEY_TIME}, {ACT_WAIT_PAGE}, {ACT_ENTER}, {ACT_OPEN_TIME}, {ACT_WAIT_PAGE}}},
+        TRun{800,
+             900,
+             0,
+             1,
+             false,
+             std::vector<std::pair<std::int32_t, std::int32_t>>{
+                 {0, 120}, {800, 120}, {400, 30}, {800, 0}},
+             {{ACT_WAIT, 0}, {ACT_OPEN_TIME}, {ACT_DRAG, 0}}},
+        TRun{300,
+             300,
+             0,
+             1,
+             false,
+             FOUND_SETPOINTS,
+             {{ACT_KEY_TIME},
+              {ACT_WAIT_PAGE},
+              {ACT_ENTER},
+              {ACT_OPEN_TIME},
+              {ACT_WAIT_PAGE},
+              {ACT_ENTER}}}),
+    [](const auto& info) { return "Found" + std::to_string(info.index + 1); });
+
+} // namespace
