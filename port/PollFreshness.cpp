@@ -6,22 +6,23 @@ bool IsSlotNum(std::int32_t Num) {
 }
 } // namespace
 
-void TPollFreshness::Answered(std::int32_t SocketNum, std::int32_t Unit) {
+void TPollFreshness::Answered(std::int32_t SocketNum, std::int32_t Unit, std::int64_t NowMs) {
     if (!IsSlotNum(SocketNum))
         return;
     const auto index = static_cast<std::size_t>(SocketNum - 1);
-    FAnsweredAt[index] = FRunningTicks;
+    FAnsweredAt[index] = NowMs;
     FAnsweredBy[index] = Unit;
     FLinkLost[index] = false;
 }
 
-TReadingAge TPollFreshness::Age(std::int32_t SocketNum, std::int32_t Unit) const {
+TReadingAge TPollFreshness::Age(std::int32_t SocketNum, std::int32_t Unit,
+                                std::int64_t NowMs) const {
     if (!IsSlotNum(SocketNum))
         return READING_LIVE;
     const auto index = static_cast<std::size_t>(SocketNum - 1);
     if (FAnsweredBy[index] == 0 || FAnsweredBy[index] != Unit)
         return READING_UNKNOWN;
-    if (FLinkLost[index] || FRunningTicks - FAnsweredAt[index] >= STALE_AFTER_TICKS)
+    if (FLinkLost[index] || NowMs - FAnsweredAt[index] >= STALE_AFTER_MS)
         return READING_OLD;
     return READING_LIVE;
 }
