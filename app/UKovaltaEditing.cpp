@@ -298,7 +298,7 @@ void TKovMainNavigation::BtSetTempWriteClick(QObject*) {
     ++FEdit.StoresPending;
     FEdit.State = SETPOINT_STORING;
     EditBlocks->Queue(std::make_shared<TSetpointStore>(
-        FEdit.Unit, value, page->StoreCommand,
+        *Port, FEdit.Unit, value, page->StoreCommand,
         [this, opening, value](bool Stored) { StoreEnded(opening, value, Stored); }));
     RefreshPage(*page);
 }

@@ -369,6 +369,21 @@ TReadingAge TDravonPort::AgeIn(std::int32_t SocketFunction, std::int32_t Num) co
     return age;
 }
 
+bool TDravonPort::AnsweredAfterREG(std::int32_t Num, std::int64_t Count) const {
+    bool covered = false;
+    for (std::int32_t slot = 1; slot <= TDravonSockets::SOCKET_COUNT; ++slot) {
+        const std::int32_t first = Sockets->GetRegNum(slot);
+        if (Sockets->GetMode(slot) != SOCKET_MODE_MULTI ||
+            Sockets->GetFunctionCode(slot) != SOCKET_FUNCTION_READ_REGISTERS || Num < first ||
+            Num >= first + Sockets->GetRegCount(slot))
+            continue;
+        if (!FFreshness.AnsweredAfter(slot, Sockets->GetSlaveAddr(slot), Count))
+            return false;
+        covered = true;
+    }
+    return covered;
+}
+
 void TDravonPort::RunSocket(std::int32_t Num) {
     Sockets->SetStatus(Num, SOCKET_STATUS_RUN);
     FRequestUnit = static_cast<std::uint8_t>(Sockets->GetSlaveAddr(Num) & 0xFF);

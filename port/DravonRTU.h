@@ -105,6 +105,11 @@ public:
     TReadingAge AgeBIT(std::int32_t Num) const;
     bool StaleREG(std::int32_t Num) const { return AgeREG(Num) != READING_LIVE; }
     bool StaleBIT(std::int32_t Num) const { return AgeBIT(Num) != READING_LIVE; }
+    // Answers accepted so far: a moment counted in transactions, whatever their pace.
+    std::int64_t AnswerCount() const { return FFreshness.AnswerCount(); }
+    // Whether every cyclic read of register Num has been answered, by the sauna it polls, after
+    // the answer numbered Count; false for a number no cyclic read covers.
+    bool AnsweredAfterREG(std::int32_t Num, std::int64_t Count) const;
     // Frames of other transactions (late, doubled or misaddressed answers) skipped so far.
     std::int32_t StaleFrames() const { return FAnswers.SkippedFrames(); }
 

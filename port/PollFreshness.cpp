@@ -13,6 +13,15 @@ void TPollFreshness::Answered(std::int32_t SocketNum, std::int32_t Unit, std::in
     FAnsweredAt[index] = NowMs;
     FAnsweredBy[index] = Unit;
     FLinkLost[index] = false;
+    FAnswerNumber[index] = ++FAnswerCount;
+}
+
+bool TPollFreshness::AnsweredAfter(std::int32_t SocketNum, std::int32_t Unit,
+                                   std::int64_t Count) const {
+    if (!IsSlotNum(SocketNum))
+        return false;
+    const auto index = static_cast<std::size_t>(SocketNum - 1);
+    return FAnsweredBy[index] == Unit && FAnswerNumber[index] > Count;
 }
 
 TReadingAge TPollFreshness::Age(std::int32_t SocketNum, std::int32_t Unit,

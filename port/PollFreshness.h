@@ -29,6 +29,11 @@ public:
     void AgeAll() { FLinkLost.fill(true); }
     // Every slot is unknown until it is answered again.
     void ForgetAll() { FAnsweredBy.fill(0); }
+    // Answers accepted so far, over all slots: a moment in the transactions' own pace.
+    std::int64_t AnswerCount() const { return FAnswerCount; }
+    // Whether unit Unit answered slot SocketNum after the answer numbered Count, and has not been
+    // forgotten since.
+    bool AnsweredAfter(std::int32_t SocketNum, std::int32_t Unit, std::int64_t Count) const;
 
 private:
     std::array<std::int64_t, TDravonSockets::SOCKET_COUNT> FAnsweredAt{};
@@ -36,4 +41,7 @@ private:
     std::array<std::int32_t, TDravonSockets::SOCKET_COUNT> FAnsweredBy{};
     // The link went down after that answer.
     std::array<bool, TDravonSockets::SOCKET_COUNT> FLinkLost{};
+    // The number of that answer among all answers accepted.
+    std::array<std::int64_t, TDravonSockets::SOCKET_COUNT> FAnswerNumber{};
+    std::int64_t FAnswerCount = 0;
 };

@@ -270,24 +270,22 @@ TEST_F(SetpointEditing, ReReadsStopAtTenPerOpeningAndThePageSaysItCouldNotLoad) 
     EXPECT_EQ(BlockReads(), 20);
 }
 
-// A load whose command is on its way runs to its end, so that the controller has finished
-// loading before anything else uses its edit block; its read touches no page and leaves the
-// image's edit block as the open page holds it.
-TEST_F(SetpointEditing, LeavingThePageLetsAStartedLoadEndWithoutTouchingThePage) {
+// A load whose command is on its way ends at the command's answer without reading the block;
+// it touches no page and leaves the image's edit block as the open page holds it.
+TEST_F(SetpointEditing, LeavingThePageEndsAStartedLoadAtItsNextAnswer) {
     EditBlock(800, 400, 1100, 10);
     Setpoint(TEMP_SET, 800);
     Click(Window.BtSelTabTemp);
     Click(Window.BtSelTabMain);
     ASSERT_TRUE(Link.TickUntilAnswered(WRITE_REGISTER, COMMAND, EDIT_TEMP));
-    ASSERT_TRUE(ReadAnswered());
     Settle();
-    EXPECT_EQ(BlockReads(), 1);
+    EXPECT_EQ(BlockReads(), 0);
     EXPECT_EQ(EditValue(), 0);
     ExpectTempPage(TempLayout);
 }
 
-// The temperature's load, already on its way, ends first; the work-time page loads after it and
-// only it shows a setpoint.
+// The temperature's load, already on its way, ends at its command's answer without a read; the
+// work-time page loads after it and only it shows a setpoint.
 TEST_F(SetpointEditing, SwitchingToTheWorkTimePageShowsOnlyItsLoad) {
     Setpoint(TEMP_SET, 800);
     Setpoint(WORK_TIME_SET, 125);
@@ -296,24 +294,24 @@ TEST_F(SetpointEditing, SwitchingToTheWorkTimePageShowsOnlyItsLoad) {
     Click(Window.BtSelTabTime);
     ASSERT_TRUE(Link.TickUntil([this] { return Window.LabSetTime->text() == "02:05"; }));
     Settle();
-    EXPECT_EQ(BlockReads(), 2);
     ExpectTimePage({"02:05", "10:30", "00:30", 3, 63, 12});
     ExpectTempPage(TempLayout);
-    EXPECT_EQ(LoadsAndReads(), (std::vector<std::int32_t>{EDIT_TEMP, -1, EDIT_TIME, -1}));
+    EXPECT_EQ(LoadsAndReads(), (std::vector<std::int32_t>{EDIT_TEMP, EDIT_TIME, -1}));
 }
 
-// Two openings, two loads, one after the other on the edit block; the page shows the second.
+// Two openings, two loads, one after the other on the edit block: the first, no longer wanted,
+// ends at its command's answer; the page shows the second's read.
 TEST_F(SetpointEditing, ASecondOpeningLoadsAfterTheFirstLoadHasEnded) {
     Setpoint(TEMP_SET, 800);
     EditBlock(800, 500, 1000, 10);
     Click(Window.BtSelTabTemp);
     Click(Window.BtSelTabTemp);
-    ASSERT_TRUE(ReadAnswered());
+    ASSERT_TRUE(Link.TickUntilAnswered(WRITE_REGISTER, COMMAND, EDIT_TEMP));
     ExpectTempPage(TempLayout);
     ASSERT_TRUE(ReadAnswered());
     ExpectTempPage({"80", "100", "50", 50, 100, 80});
     Settle();
-    EXPECT_EQ(LoadsAndReads(), (std::vector<std::int32_t>{EDIT_TEMP, -1, EDIT_TEMP, -1}));
+    EXPECT_EQ(LoadsAndReads(), (std::vector<std::int32_t>{EDIT_TEMP, EDIT_TEMP, -1}));
 }
 
 struct TStepCase {
