@@ -93,19 +93,20 @@ bool TSetpointLoad::GoesOn() const {
     return FHooks.Wanted() && FPort.TCPClient->IsConnected() && FReads < READS_PER_LOAD;
 }
 
+// A fill of the other setpoint would bring that setpoint's value; a block whose value differs
+// from it is none, whether it was pending or held before.
 bool TSetpointLoad::Filled(const TEditBlock& Read) const {
     if (Reg(Read, REG_EDIT_STEP) <= 0) {
         return false;
     }
+    const bool notOther = SetpointKnown(FOtherSetpointReg) &&
+                          Reg(Read, REG_EDIT_VALUE) != FPort.Sauna->ReadTableREG(FOtherSetpointReg);
     const bool onlyThisPending =
-        FBefore.Pending == SETPOINT_NONE || FBefore.Pending == FSetpointReg;
+        FBefore.Pending == SETPOINT_NONE || FBefore.Pending == FSetpointReg || notOther;
     const bool changedSinceCommand = FFirstRead && Read != *FFirstRead;
     const bool changedSinceKnown = FBefore.Contents && Read != *FBefore.Contents;
     const bool heldAlready = FBefore.Holds == FSetpointReg;
-    const bool toldByValue = FBefore.Holds != FOtherSetpointReg &&
-                             SetpointKnown(FOtherSetpointReg) &&
-                             Reg(Read, REG_EDIT_VALUE) !=
-                                 FPort.Sauna->ReadTableREG(FOtherSetpointReg);
+    const bool toldByValue = FBefore.Holds != FOtherSetpointReg && notOther;
     return changedSinceCommand || ((changedSinceKnown || heldAlready) && onlyThisPending) ||
            toldByValue;
 }

@@ -10,6 +10,7 @@
 namespace {
 constexpr std::uint8_t WRITE_REGISTER = 6;
 constexpr std::uint8_t ILLEGAL_ADDRESS = 2;
+constexpr std::uint8_t SERVER_BUSY = 6;
 constexpr std::uint8_t GATEWAY_TARGET_FAILED = 11;
 } // namespace
 
@@ -24,6 +25,11 @@ void ControllerBus::Limits(int Num, bool Temp, std::int32_t Min, std::int32_t Ma
                            std::int32_t Step) {
     TUnit& unit = FUnits[static_cast<std::size_t>(Num - 1)];
     (Temp ? unit.Temp : unit.Time) = {Min, Max, Step};
+}
+
+ControllerBus::TLimits ControllerBus::LimitsOf(int Num, bool Temp) const {
+    const TUnit& unit = FUnits[static_cast<std::size_t>(Num - 1)];
+    return Temp ? unit.Temp : unit.Time;
 }
 
 void ControllerBus::Serve(FakeTCPClient& Fake) {
@@ -61,6 +67,9 @@ QByteArray ControllerBus::Answer(const QByteArray& Request) {
             return ReplyException(Request, ILLEGAL_ADDRESS);
         }
         return Request; // the echo
+    }
+    if (FrameFirst(Request) == EDIT_BLOCK_FIRST && RefuseBlockRead && RefuseBlockRead()) {
+        return ReplyException(Request, SERVER_BUSY);
     }
     return ReplyFromController(unit.Registers, Request);
 }

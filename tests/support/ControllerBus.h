@@ -20,6 +20,12 @@ class ControllerBus {
 public:
     static constexpr int UNITS = 4;
 
+    struct TLimits {
+        std::int32_t Min;
+        std::int32_t Max;
+        std::int32_t Step;
+    };
+
     // Every unit a heating sauna (FillHeatingSauna) at 80 degrees, 40 to 110 in steps of one
     // degree, and 02:00 of work time, 00:30 to 10:30 in steps of ten minutes.
     ControllerBus();
@@ -37,6 +43,7 @@ public:
     }
     // The limits and step a load command puts into the edit block of unit Num.
     void Limits(int Num, bool Temp, std::int32_t Min, std::int32_t Max, std::int32_t Step);
+    TLimits LimitsOf(int Num, bool Temp) const;
 
     // Requests the gateway serves between a load command and the filled edit block.
     int EditDelay = 0;
@@ -48,12 +55,11 @@ public:
     // negative delay drops it.
     std::function<std::int64_t(const QByteArray& Request)> AnswerDelayMs;
 
+    // Whether a unit refuses this read of its edit block with an exception (the link stays up);
+    // never when unset.
+    std::function<bool()> RefuseBlockRead;
+
 private:
-    struct TLimits {
-        std::int32_t Min;
-        std::int32_t Max;
-        std::int32_t Step;
-    };
     struct TPendingLoad {
         bool Temp;
         long DueServed;
