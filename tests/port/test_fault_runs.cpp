@@ -223,8 +223,6 @@ TEST_P(FaultRuns, ImageHoldsOnlyServedValuesTheFaultShowsAndThePollComesBack) {
     ExpectOnlyServedValues(run, mode.Name);
 }
 
-// An answer with another unit identifier is taken as the answer to its transaction, so the
-// simulator's --other-unit-every has no row here: it fails nothing.
 INSTANTIATE_TEST_SUITE_P(
     Modes, FaultRuns,
     ::testing::Values(
@@ -233,6 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
         TFaultMode{"Doubled", {"--double-every", "1"}, {}},
         TFaultMode{"Dribbled", {"--dribble", "300"}, {ERROR_REC}},
         TFaultMode{"OtherIdentifier", {"--other-id-every", "1"}, {ERROR_ID}},
+        TFaultMode{"OtherUnit", {"--other-unit-every", "1"}, {ERROR_REC}},
         TFaultMode{"OtherProtocol", {"--other-protocol-every", "1"}, {ERROR_REC}},
         TFaultMode{"Exception", {"--exception-every", "1"}, {ERROR_REC}},
         TFaultMode{"ClosedAfterEveryAnswer", {"--close-after", "1"}, {ERROR_NOT_CONNECTED}},

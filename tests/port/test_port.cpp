@@ -444,25 +444,36 @@ TEST(DravonPort, BufferPositionsOutsideOneToHundredReadZeroAndIgnoreWrites) {
     EXPECT_EQ(port.ReadTxBuffer(99), 0);
 }
 
-// An answer is judged against its request before it is decoded: one that does not match it in
-// every field but the unit fails the transaction in the read, and the failure is reported
-// although another slot waits.
-// The transaction identifier pairs the answer with its request: a gateway that puts another
-// unit identifier into its answers is still answering, as libmodbus takes it.
-TEST(DravonPortChecks, AnAnswerWithAnotherUnitIdentifierIsAccepted) {
-    PortRig rig;
-    rig.Port->Sockets->AddReadRWBlock(1, 1, 15, SOCKET_MODE_MULTI);
-    rig.Controller.WriteTableREG(REG_TEMP_ACT, 795);
-    rig.Fake->Responder = [&rig](const QByteArray& request) {
-        return WithByte(ReplyFromController(rig.Controller, request), 6, 0xFF);
-    };
-    rig.StartConnected();
-    for (int tick = 0; tick < 30; ++tick) {
-        const Events events = rig.Tick();
-        EXPECT_EQ(std::count(events.begin(), events.end(), "OnError REC"), 0) << tick;
+// An answer counts only for the unit it was asked of. Unit 3 is polled; the gateway answers with
+// the identifier of the row and the values of the unit it names (a unit of its own for 0 and
+// 255, which name none): another unit's answer fails its request and reaches neither the image
+// nor the reading's age; 0 and 255 are the unit asked.
+TEST(DravonPortChecks, AnAnswerCountsOnlyForTheUnitItWasAskedOf) {
+    const struct {
+        std::uint8_t AnswerUnit;
+        bool Counts;
+    } cases[] = {{3, true}, {4, false}, {1, false}, {247, false}, {0, true}, {255, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.AnswerUnit));
+        PortRig rig;
+        rig.Port->SetSlaveAddr(3);
+        rig.Port->Sockets->AddReadRWBlock(3, 1, 15, SOCKET_MODE_MULTI);
+        TSaunaMX named;
+        named.WriteTableREG(REG_TEMP_ACT, c.Counts ? 795 : 650);
+        rig.Fake->Responder = [&named, &c](const QByteArray& request) {
+            return WithByte(ReplyFromController(named, request), 6, c.AnswerUnit);
+        };
+        rig.StartConnected();
+        int refused = 0;
+        for (int tick = 0; tick < 30; ++tick) {
+            const Events events = rig.Tick();
+            refused += static_cast<int>(std::count(events.begin(), events.end(), "OnError REC"));
+            ASSERT_NE(rig.Port->Sauna->ReadTableREG(REG_TEMP_ACT), 650) << tick;
+        }
+        EXPECT_EQ(rig.Port->Sauna->ReadTableREG(REG_TEMP_ACT), c.Counts ? 795 : 0);
+        EXPECT_EQ(rig.Port->AgeREG(REG_TEMP_ACT), c.Counts ? READING_LIVE : READING_UNKNOWN);
+        EXPECT_EQ(refused == 0, c.Counts) << refused;
     }
-    EXPECT_EQ(rig.Port->Sauna->ReadTableREG(REG_TEMP_ACT), 795);
-    EXPECT_EQ(rig.Fake->DisconnectCalls, 0);
 }
 
 // A gateway refuses every request for unit 3 with exception 11, as for a sauna that is not
@@ -498,6 +509,9 @@ TEST(DravonPortChecks, ExceptionAnswersFailTheirRequestAndKeepTheLink) {
     EXPECT_TRUE(rig.Port->StaleREG(REG_TEMP_ACT));
 }
 
+// An answer is judged against its request before it is decoded: one that does not match it in
+// every field fails the transaction in the read, runs no callback, and the failure is reported
+// although another slot waits.
 TEST(DravonPortChecks, MismatchedAnswersAreNotDecoded) {
     const struct {
         const char* name;
@@ -508,6 +522,10 @@ TEST(DravonPortChecks, MismatchedAnswersAreNotDecoded) {
          [](const QByteArray&, const QByteArray& r) { return ReplyException(r, 2); }},
         {"exception answer to a write", true,
          [](const QByteArray&, const QByteArray& r) { return ReplyException(r, 4); }},
+        {"answer from another unit", false,
+         [](const QByteArray& good, const QByteArray&) { return WithByte(good, 6, 2); }},
+        {"write echo from another unit", true,
+         [](const QByteArray& good, const QByteArray&) { return WithByte(good, 6, 2); }},
         {"answer to another function", false,
          [](const QByteArray& good, const QByteArray&) { return WithByte(good, 7, 4); }},
         {"protocol identifier 1", false,

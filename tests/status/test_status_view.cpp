@@ -901,6 +901,43 @@ INSTANTIATE_TEST_SUITE_P(
         TAgeCase{"UnknownAfterTheLinksStart", UNKNOWN_AFTER_THE_LINKS_START, READING_UNKNOWN}),
     [](const auto& info) { return info.param.Name; });
 
+// An answer counts only for the unit it was asked of. Under "Sauna 1" the gateway answers every
+// request with the identifier of the row, and as unit 2 with sauna 2's values: those never reach
+// the image or the screen, while 0 and 255, which name no unit, answer for sauna 1.
+struct TAnswerUnitCase {
+    std::string Name;
+    std::uint8_t AnswerUnit;
+    bool Counts;
+};
+
+class AnswerUnits : public TrustedReadings,
+                    public ::testing::WithParamInterface<TAnswerUnitCase> {};
+
+TEST_P(AnswerUnits, OnlyTheSelectedSaunasAnswersReachTheImageAndTheScreen) {
+    const TAnswerUnitCase& c = GetParam();
+    TSaunaMX& answering = c.AnswerUnit == 2 ? Sauna2 : Sauna1;
+    Rig.Fake->Responder = [&answering, &c](const QByteArray& Request) {
+        return WithByte(ReplyFromController(answering, Request), 6, c.AnswerUnit);
+    };
+    const QString sauna2Shown = QString::fromUtf8("70\u00B0C");
+    for (int tick = 0; tick < START_AND_ONE_POLL_SET + 5 * 3; ++tick) {
+        Rig.Tick(1);
+        ASSERT_NE(Window.Port->Sauna->ReadTableREG(REG_TEMP_SET), 700) << tick;
+        ASSERT_NE(Window.LabelTempSet->text(), sauna2Shown) << tick;
+    }
+    EXPECT_EQ(Window.LabSaunaAddr->text(), "Sauna 1");
+    EXPECT_EQ(Window.Port->Sauna->ReadTableREG(REG_TEMP_SET), c.Counts ? 900 : 0);
+    EXPECT_EQ(Window.LabelTempSet->text(), QString::fromUtf8(c.Counts ? "90\u00B0C" : "--\u00B0C"));
+    ExpectAllStale(!c.Counts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Identifiers, AnswerUnits,
+                         ::testing::Values(TAnswerUnitCase{"SameUnit", 1, true},
+                                           TAnswerUnitCase{"AnotherUnit", 2, false},
+                                           TAnswerUnitCase{"Zero", 0, true},
+                                           TAnswerUnitCase{"Broadcast255", 255, true}),
+                         [](const auto& info) { return info.param.Name; });
+
 // Without a screen reader no name is made with the readings: they keep what they had.
 TEST_F(TrustedReadings, TheReadingsNamesAreMadeOnlyWhileAScreenReaderListens) {
     PassTheStartAndOnePollSet();
