@@ -925,10 +925,10 @@ TEST(DravonPortIdentifiers, AnswerForAnIdentifierNoLongerAwaitedIsNotDecoded) {
     EXPECT_EQ(FrameID(rig.Fake->Written.back()), 1);
 }
 
-// A reading is live only while the unit its block now polls answered it within the last 50
-// running ticks. It is unknown before the first answer, after the link's start and after the
-// block is readdressed to another sauna, until that sauna answers it; old once answered but not
-// lately, and at once when the link stops or is lost. The other blocks are not touched by one
+// A reading is live only while the unit its block now polls answered its latest turn. It is
+// unknown before the first answer, after the link's start and after the block is readdressed to
+// another sauna, until that sauna answers it; old once a turn of its own failed, and at once when
+// the link stops or is lost. The other blocks are not touched by one
 // block's silence.
 TEST(DravonPortFreshness, OnlyARecentAnswerOfTheSaunaPolledNowIsLive) {
     PortRig rig;
@@ -954,16 +954,19 @@ TEST(DravonPortFreshness, OnlyARecentAnswerOfTheSaunaPolledNowIsLive) {
     EXPECT_EQ(port.AgeBIT(BIT_HEATER), READING_LIVE);
     EXPECT_EQ(port.AgeREG(119), READING_LIVE); // no block reads it
 
-    // Silence of the temperature's block: old 5 s after its last answer, which came at most one
-    // turn of the poll set (15 ticks) before, or in the 3 ticks after if its request was out.
+    // Silence of the temperature's block: old with the tick that reports its own read failed, at
+    // its next turn (at most one turn of the poll set, 15 ticks, then the read's ten ticks and one
+    // to end it), never before.
     silent = true;
     int oldAfter = 0;
-    for (int running = 1; running <= 60 && oldAfter == 0; ++running) {
-        rig.Tick();
+    for (int running = 1; running <= 40 && oldAfter == 0; ++running) {
+        const Events events = rig.Tick();
         oldAfter = port.AgeREG(REG_TEMP_ACT) == READING_OLD ? running : 0;
+        EXPECT_EQ(oldAfter != 0, std::count(events.begin(), events.end(), "OnError TIMEOUT") != 0)
+            << running;
     }
-    EXPECT_GE(oldAfter, 50 - 15);
-    EXPECT_LE(oldAfter, 50 + 3);
+    EXPECT_GT(oldAfter, 0);
+    EXPECT_LE(oldAfter, 15 + 11 + 1);
     EXPECT_EQ(port.AgeREG(REG_CONTROLLER_TYPE), READING_LIVE); // answered meanwhile
     silent = false;
     ASSERT_TRUE(tickUntilLive(REG_TEMP_ACT));
@@ -1300,42 +1303,3 @@ TEST(DravonPortFreshness, AnAnswerCountsForTheUnitItWasAskedOf) {
     EXPECT_EQ(FrameUnit(rig.Fake->Written.back()), 2);
 }
 
-// A slow gateway that keeps the link: every answer comes 800 ms late, as its notifier tells, and
-// the temperature's block gets none. The block goes old 5 s after its last answer by the clock,
-// although most of that time passes in reads that wait, not in ticks.
-TEST(DravonPortFreshness, ReadingsGoOldFiveSecondsAfterTheirLastAnswerByTheClock) {
-    PortRig rig;
-    QueuePollSet(*rig.Port->Sockets, 1);
-    bool silent = false;
-    std::int64_t lastAnswer = -1;
-    rig.Port->Sockets->SetOnSocketEnd(1, [&](std::int32_t) { lastAnswer = rig.Fake->NowMs(); });
-    rig.Fake->ResponseDelayMs = 800;
-    rig.Fake->Responder = [&](const QByteArray& request) {
-        return silent && FrameFirst(request) == 1 ? QByteArray()
-                                                  : ReplyFromController(rig.Controller, request);
-    };
-    rig.StartConnected();
-    // The event loop as it runs with this gateway: the notifier while a read waits, else ticks.
-    const auto step = [&rig] {
-        if (rig.Port->Waiting() == WAIT_NONE)
-            rig.Tick();
-        else
-            rig.Arrive(100);
-    };
-    for (int n = 0; n < 200 && lastAnswer < 0; ++n)
-        step();
-    ASSERT_GE(lastAnswer, 0);
-    silent = true;
-    std::int64_t oldAt = -1;
-    int ticks = 0;
-    for (int n = 0; n < 200 && oldAt < 0; ++n) {
-        ticks += rig.Port->Waiting() == WAIT_NONE ? 1 : 0;
-        step();
-        if (rig.Port->AgeREG(REG_TEMP_ACT) == READING_OLD)
-            oldAt = rig.Fake->NowMs();
-    }
-    ASSERT_GE(oldAt, 0);
-    EXPECT_GE(oldAt - lastAnswer, 5000);
-    EXPECT_LT(oldAt - lastAnswer, 5000 + 100);
-    EXPECT_LT(ticks, 50 - 10); // far fewer ticks than 5 s of them
-}

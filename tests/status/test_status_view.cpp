@@ -393,11 +393,12 @@ protected:
         file.ConnectAuto = true;
         return file;
     }
-    // A block silenced now was last answered up to one pass of the poll set (15 ticks) before,
-    // or up to 3 ticks after when its request is in flight: it is stale after 35 to 53 ticks.
-    static constexpr int StaleAfterTicks = 5000 / 100;
-    static constexpr int SurelyFresh = StaleAfterTicks - 16;
-    static constexpr int SurelyStale = StaleAfterTicks + 4;
+    // A block silenced now is stale once its own read has failed: its next request goes out
+    // within one pass of the poll set (15 ticks, ten more for each other silent block), the read
+    // gives up ten ticks after it began and the tick after reports it; never before those ten
+    // ticks have passed.
+    static constexpr int SurelyFresh = 10;
+    static constexpr int SurelyStale = 15 + 10 + 1 + 10 + 2;
 
     // The gateway falls silent for the blocks that start at First: Function 3 for registers,
     // 1 for coils. An empty set: it answers every block again.
@@ -427,7 +428,7 @@ protected:
     std::set<std::pair<std::int32_t, std::uint8_t>> Silent;
 };
 
-TEST_F(StaleLook, TemperatureGoesGreyAfterFiveSecondsWithoutAnAnswerAndBackWithOne) {
+TEST_F(StaleLook, TemperatureGoesGreyWhenItsReadFailsAndBackWithAnAnswer) {
     const QColor layoutSetTemp = TextColor(Window.LabelTempSet);
     const QColor layoutModel = TextColor(Window.LabConType);
     ASSERT_EQ(Window.LEDDisp2->ImageIndex(), 8);
@@ -452,7 +453,8 @@ TEST_F(StaleLook, TemperatureGoesGreyAfterFiveSecondsWithoutAnAnswerAndBackWithO
 
     Silence({});
     Controller.WriteTableREG(REG_TEMP_ACT, 903);
-    Rig.Tick(5 * 3 + 1);
+    // The silent block's read may still wait out its second (ten ticks, and one to end its turn).
+    Rig.Tick(11 + 5 * 3 + 1);
     EXPECT_EQ(Window.LEDDisp2->ImageIndex(), 9);
     EXPECT_EQ(TextColor(Window.LabelTempSet), layoutSetTemp);
     EXPECT_FALSE(Window.LEDDisp2->Tint().isValid());
