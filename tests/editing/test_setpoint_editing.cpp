@@ -677,8 +677,9 @@ TEST_F(SlowController, FastStoresGoOutWholeAndInOrder) {
 }
 
 // Store, up, store: the controller takes the second value but its answer never comes. That store
-// ends there, without its store command; the page shows the edit unstored and the status line
-// says so; the next store goes out whole.
+// ends there, without its store command, unconfirmed; once the poll set has read the setpoint,
+// which the controller never stored, the page shows the edit unstored and the status line says
+// so; the next store goes out whole.
 TEST_F(SlowController, AStoreWhoseValueIsNotAnsweredAfterAnotherStoreEndsUnstored) {
     Bus.Serve(*Link.Rig.Fake);
     Bus.AnswerDelayMs = [](const QByteArray& Request) -> std::int64_t {
@@ -694,6 +695,9 @@ TEST_F(SlowController, AStoreWhoseValueIsNotAnsweredAfterAnotherStoreEndsUnstore
     Click(Window.BtSetTempWrite);
     const auto* caption = Window.findChild<QLabel*>(QStringLiteral("LabSetTempState"));
     EXPECT_TRUE(Link.TickUntil([&] { return caption->text() != "Zapisywanie..."; }));
+    ExpectTempLook(Window, {ORANGE, 0, "Zmiana niepotwierdzona"});
+    EXPECT_TRUE(Window.StatusLabel->text().contains("nastawa niepotwierdzona"));
+    EXPECT_TRUE(Link.TickUntil([&] { return caption->text() != "Zmiana niepotwierdzona"; }));
     ExpectTempLook(Window, {ORANGE, 0, "Zmiana niezapisana"});
     EXPECT_TRUE(Window.StatusLabel->text().contains("nastawa nie została zapisana"));
     Settle();
