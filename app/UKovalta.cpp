@@ -260,7 +260,7 @@ QString TKovMainNavigation::StatusLineText(TPortError ECode) const {
     case ERROR_ID:
         break;
     }
-    const QString& note = !FClosingNote.isEmpty() ? FClosingNote
+    const QString& note = !FClosingNote.isEmpty()  ? FClosingNote
                           : FAddressNote.isEmpty() ? sauna
                                                    : FAddressNote;
     if (note.isEmpty()) {

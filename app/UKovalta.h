@@ -89,6 +89,7 @@ private:
     void MarkSelectedSauna();
     void RequestFailed(std::int32_t SocketNum);
     void CommandFailed(const TSentCommand& Command, bool Refused);
+    void ClearNote(std::uint8_t Unit, TNoteTopic Topic);
     void BlockRead(bool Coils, std::int32_t First, std::int32_t Count);
 
     void BtWiFiConnectClick(QObject* Sender);

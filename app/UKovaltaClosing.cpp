@@ -37,7 +37,8 @@ bool TKovMainNavigation::MayClose() {
         FClosingLoss.clear();
         FClosingNote = QStringLiteral("kończenie zapisu nastawy...");
         FCloseWait.setSingleShot(true);
-        FCloseWait.callOnTimeout(this, [this] { StoresEnded(); }, Qt::UniqueConnection);
+        FCloseWait.callOnTimeout(
+            this, [this] { StoresEnded(); }, Qt::UniqueConnection);
         FCloseWait.start(CLOSE_WAIT_MS);
     }
     PortError(Port->Status(), Port->ErrorCode());

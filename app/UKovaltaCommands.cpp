@@ -122,15 +122,20 @@ void TKovMainNavigation::CommandFailed(const TSentCommand& Command, bool Refused
     if (Refused) {
         FNotes.Failed(Command.Unit, NOTE_COMMAND);
     } else if (const std::optional<std::int32_t> before = Command.Before) {
-        FNotes.Unconfirmed(Command.Unit, NOTE_COMMAND,
-                           TSaunaNotes::TSettle{.Reads = Command.Shows,
-                                                .ActedOn = [before](std::int32_t Read) {
-                                                    return Read != *before;
-                                                },
-                                                .Settled = {}});
+        FNotes.Unconfirmed(
+            Command.Unit, NOTE_COMMAND,
+            TSaunaNotes::TSettle{.Reads = Command.Shows,
+                                 .ActedOn = [before](std::int32_t Read) { return Read != *before; },
+                                 .Settled = {}});
     } else {
         FNotes.Unconfirmed(Command.Unit, NOTE_COMMAND, std::nullopt);
     }
+}
+
+// The operator has answered the note: the status line says so at once.
+void TKovMainNavigation::ClearNote(std::uint8_t Unit, TNoteTopic Topic) {
+    FNotes.Clear(Unit, Topic);
+    PortError(Port->Status(), Port->ErrorCode());
 }
 
 // A block of the poll set has come from the sauna it was asked of: what it shows ends the

@@ -135,25 +135,27 @@ std::optional<TKovMainNavigation::TSetpointPage> TKovMainNavigation::OpenSetpoin
     return std::nullopt;
 }
 
+// The operator opening a page again is the answer to the sauna's note on the page's stores: the
+// page shows what the controller holds. A reload for another sauna is no such answer.
 void TKovMainNavigation::BtSelTabTempClick(QObject*) {
     OpenPage(TempPage());
+    ClearNote(FEdit.Unit, NOTE_TEMP_STORE);
 }
 
 void TKovMainNavigation::BtSelTabTimeClick(QObject*) {
     OpenPage(TimePage());
+    ClearNote(FEdit.Unit, NOTE_TIME_STORE);
 }
 
 // Every opening loads the setpoint anew and ends any earlier opening; the page shows that it is
 // loading until its load brings the setpoint. A stopped link, or one being stopped, would never
-// answer: the opening fails at once. Opening the page again is the operator's answer to a note
-// on its stores: the page will show what the controller holds.
+// answer: the opening fails at once.
 void TKovMainNavigation::OpenPage(const TSetpointPage& Page) {
     TabControl->setCurrentIndex(Page.PageIndex);
     KovMode = Page.Mode;
     Port->Sauna->WriteTableREG(REG_EDIT_VALUE, 0);
     FEdit =
         TEditSession{.Opening = FEdit.Opening + 1, .Mode = Page.Mode, .Unit = Port->SlaveAddr()};
-    FNotes.Clear(FEdit.Unit, Page.StoreTopic);
     for (std::int32_t k = 0; k < EDIT_BLOCK_COUNT; ++k) {
         FEdit.Block[k] = Port->Sauna->ReadTableREG(EDIT_BLOCK_FIRST + k);
     }
@@ -339,7 +341,7 @@ void TKovMainNavigation::BtSetTempWriteClick(QObject*) {
                            .Topic = page->StoreTopic,
                            .SetpointReg = page->SetpointReg,
                            .Value = FEdit.Value()};
-    FNotes.Clear(store.Unit, store.Topic);
+    ClearNote(store.Unit, store.Topic);
     ++FEdit.StoresPending;
     ++FStoresUnderway;
     FEdit.State = SETPOINT_STORING;
@@ -375,8 +377,8 @@ void TKovMainNavigation::StoreEnded(const TStoreMade& Store, bool Stored) {
     if (Store.Opening == FEdit.Opening) {
         FEdit.Loaded = Stored ? std::optional<std::int32_t>(Store.Value) : std::nullopt;
         if (--FEdit.StoresPending == 0) {
-            FEdit.State = unconfirmed && FEdit.Value() == Store.Value ? SETPOINT_UNCONFIRMED
-                                                                      : ShownState();
+            FEdit.State =
+                unconfirmed && FEdit.Value() == Store.Value ? SETPOINT_UNCONFIRMED : ShownState();
         }
         RefreshOpenPage();
     }

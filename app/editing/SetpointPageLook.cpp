@@ -89,9 +89,7 @@ void TSetpointPageLook::Show(TSetpointState State) {
     SetTextColor(FMax, real ? FLimitColour : grey);
     SetTextColor(FMin, real ? FLimitColour : grey);
     const bool refused = State == SETPOINT_FAILED || State == SETPOINT_OUT_OF_RANGE;
-    SetTextColor(FCaption, refused ? QColor::fromRgba(StatusColours::Red)
-                           : real  ? orange
-                                   : grey);
+    SetTextColor(FCaption, refused ? QColor::fromRgba(StatusColours::Red) : real ? orange : grey);
     FCaption->setText(CaptionText(State, FMin, FMax));
     for (QWidget* control : FControls) {
         control->setEnabled(real);

@@ -18,12 +18,12 @@
 class QLabel;
 
 enum TSetpointState : std::uint8_t {
-    SETPOINT_LOADING, // the controller has not loaded the setpoint yet
-    SETPOINT_FAILED,  // it did not load it within the reads of one opening
-    SETPOINT_LOADED,  // the page shows what the controller holds
-    SETPOINT_EDITED,  // the operator changed the value and has not stored it
-    SETPOINT_STORING, // a store is on its way to the controller
-    SETPOINT_UNCONFIRMED, // a store's answer was lost; the controller's setpoint will tell
+    SETPOINT_LOADING,      // the controller has not loaded the setpoint yet
+    SETPOINT_FAILED,       // it did not load it within the reads of one opening
+    SETPOINT_LOADED,       // the page shows what the controller holds
+    SETPOINT_EDITED,       // the operator changed the value and has not stored it
+    SETPOINT_STORING,      // a store is on its way to the controller
+    SETPOINT_UNCONFIRMED,  // a store's answer was lost; the controller's setpoint will tell
     SETPOINT_OUT_OF_RANGE, // a store was not sent: the value lies outside the limits
 };
 

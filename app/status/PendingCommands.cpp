@@ -4,8 +4,7 @@
 
 #include <algorithm>
 
-void TPendingCommands::Sent(TStyledButton* Button, std::int32_t Slot,
-                            const TSentCommand& Command) {
+void TPendingCommands::Sent(TStyledButton* Button, std::int32_t Slot, const TSentCommand& Command) {
     FCommands.push_back({Button, Slot, Command});
     ShowLook(Button);
 }
@@ -26,8 +25,8 @@ void TPendingCommands::BlockRead(std::uint8_t Unit, bool Coils, std::int32_t Fir
     std::vector<TStyledButton*> ended;
     std::erase_if(FCommands, [&](const TCommand& command) {
         const TReadBack& shows = command.Sent.Shows;
-        const bool shown = command.Slot == 0 && command.Sent.Unit == Unit &&
-                           shows.Coil == Coils && shows.Num >= First && shows.Num < First + Count;
+        const bool shown = command.Slot == 0 && command.Sent.Unit == Unit && shows.Coil == Coils &&
+                           shows.Num >= First && shows.Num < First + Count;
         if (shown) {
             ended.push_back(command.Button);
         }
@@ -59,7 +58,8 @@ void TPendingCommands::Select(std::uint8_t Unit) {
 }
 
 void TPendingCommands::ShowLook(TStyledButton* Button) const {
-    Button->SetPending(std::any_of(FCommands.begin(), FCommands.end(), [this, Button](const TCommand& c) {
-        return c.Button == Button && c.Sent.Unit == FSelected;
-    }));
+    Button->SetPending(
+        std::any_of(FCommands.begin(), FCommands.end(), [this, Button](const TCommand& c) {
+            return c.Button == Button && c.Sent.Unit == FSelected;
+        }));
 }
