@@ -141,7 +141,8 @@ void TKovMainNavigation::ShowSettings() {
     Port->SetSocketServerStart(checked);
 }
 
-// Each block's answer may show what a pending command did.
+// Each block's answer may show what a pending command did, and settle a command or a store whose
+// answer was lost.
 void TKovMainNavigation::QueuePollSet() {
     for (const TPollBlock& block : POLL_SET) {
         const std::int32_t slot =
@@ -150,7 +151,7 @@ void TKovMainNavigation::QueuePollSet() {
                         : Port->Sockets->AddReadRWBlock(Port->SlaveAddr(), block.First, block.Count,
                                                         SOCKET_MODE_MULTI);
         Port->Sockets->SetOnSocketEnd(slot, [this, block](std::int32_t) {
-            FPending.BlockRead(block.Coils, block.First, block.Count);
+            BlockRead(block.Coils, block.First, block.Count);
         });
     }
 }
@@ -233,10 +234,13 @@ void TKovMainNavigation::PortError(TPortStatus, TPortError ECode) {
 }
 
 // The link's state in the status codes' own texts; a stopped link says so, and a note on what
-// the operator did follows the state.
+// the operator did under the selected sauna follows the state, also while the link is stopped.
 QString TKovMainNavigation::StatusLineText(TPortError ECode) const {
+    const QString sauna = FNotes.Text(Port->SlaveAddr());
     if (!Port->SocketServerStart()) {
-        return QStringLiteral("Połączenie zatrzymane");
+        const QString& note = FClosingNote.isEmpty() ? sauna : FClosingNote;
+        const QString stopped = QStringLiteral("Połączenie zatrzymane");
+        return note.isEmpty() ? stopped : stopped + QStringLiteral(": ") + note;
     }
     QString state = QStringLiteral("...");
     switch (ECode) {
@@ -256,7 +260,9 @@ QString TKovMainNavigation::StatusLineText(TPortError ECode) const {
     case ERROR_ID:
         break;
     }
-    const QString& note = FAddressNote.isEmpty() ? FCommandNote : FAddressNote;
+    const QString& note = !FClosingNote.isEmpty()  ? FClosingNote
+                          : FAddressNote.isEmpty() ? sauna
+                                                   : FAddressNote;
     if (note.isEmpty()) {
         return state;
     }

@@ -8,6 +8,7 @@
 #include "ControllerBus.h"
 #include "LinkedWindow.h"
 #include "ModbusReplies.h"
+#include "ScreenReaderOn.h"
 #include "SetpointOperator.h"
 #include "TextColor.h"
 
@@ -675,8 +676,9 @@ TEST_F(SlowController, FastStoresGoOutWholeAndInOrder) {
 }
 
 // Store, up, store: the controller takes the second value but its answer never comes. That store
-// ends there, without its store command; the page shows the edit unstored and the status line
-// says so; the next store goes out whole.
+// ends there, without its store command, unconfirmed; once the poll set has read the setpoint,
+// which the controller never stored, the page shows the edit unstored and the status line says
+// so; the next store goes out whole.
 TEST_F(SlowController, AStoreWhoseValueIsNotAnsweredAfterAnotherStoreEndsUnstored) {
     Bus.Serve(*Link.Rig.Fake);
     Bus.AnswerDelayMs = [](const QByteArray& Request) -> std::int64_t {
@@ -692,6 +694,9 @@ TEST_F(SlowController, AStoreWhoseValueIsNotAnsweredAfterAnotherStoreEndsUnstore
     Click(Window.BtSetTempWrite);
     const auto* caption = Window.findChild<QLabel*>(QStringLiteral("LabSetTempState"));
     EXPECT_TRUE(Link.TickUntil([&] { return caption->text() != "Zapisywanie..."; }));
+    ExpectTempLook(Window, {ORANGE, 0, "Zmiana niepotwierdzona"});
+    EXPECT_TRUE(Window.StatusLabel->text().contains("nastawa niepotwierdzona"));
+    EXPECT_TRUE(Link.TickUntil([&] { return caption->text() != "Zmiana niepotwierdzona"; }));
     ExpectTempLook(Window, {ORANGE, 0, "Zmiana niezapisana"});
     EXPECT_TRUE(Window.StatusLabel->text().contains("nastawa nie została zapisana"));
     Settle();
@@ -984,7 +989,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A controller whose setpoint lies outside its limits (0 on a new or reset controller) loads
 // like any other: the page shows the value as given, the bar stands at its nearest end, a store
-// of it is refused, and the first step goes to the nearest limit, which can then be stored.
+// of it is refused and the page says why, to the eye and to a screen reader, and the first step
+// goes to the nearest limit, which can then be stored.
 struct TOutsideCase {
     std::string Name;
     bool Temp;
@@ -994,6 +1000,7 @@ struct TOutsideCase {
     TOperatorAct Step;
     std::int32_t Stored;
     QString StoredText;
+    const char* Refusal;
 };
 
 void PrintTo(const TOutsideCase& Case, std::ostream* Out) {
@@ -1014,8 +1021,15 @@ TEST_P(SetpointOutsideItsLimits, IsShownAsGivenAndTheFirstStepGoesToTheNearestLi
     EXPECT_EQ(op.Caption(), "");
     EXPECT_EQ(op.ValueText(), row.Shown);
     EXPECT_EQ((row.Temp ? op.Window.ScBarSetTemp : op.Window.ScBarSetTime)->Value(), row.Bar);
+    const TScreenReaderOn screenReader;
     op.Run({{ACT_STORE}, {ACT_WAIT, 30}});
     EXPECT_EQ(op.Writes(1).size(), 1u); // the load command only
+    const QString refusal = QString::fromUtf8(row.Refusal);
+    EXPECT_EQ(op.Caption(), refusal);
+    const QLabel* value = row.Temp ? op.Window.LabSetTemp : op.Window.LabSetTime;
+    EXPECT_EQ(value->accessibleName(),
+              (row.Temp ? "Nastawa temperatury " : "Nastawa czasu pracy ") + row.Shown + ", " +
+                  refusal.toLower());
     op.Run({{row.Step}, {ACT_STORE}, {ACT_WAIT_PAGE}});
     op.Settle();
     EXPECT_EQ(op.Bus.Unit(1).ReadTableREG(reg), row.Stored);
@@ -1027,12 +1041,16 @@ TEST_P(SetpointOutsideItsLimits, IsShownAsGivenAndTheFirstStepGoesToTheNearestLi
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, SetpointOutsideItsLimits,
-    ::testing::Values(
-        TOutsideCase{"TemperatureZeroUp", true, 0, "0", 40, ACT_UP, 400, "40"},
-        TOutsideCase{"TemperatureZeroDown", true, 0, "0", 40, ACT_DOWN, 400, "40"},
-        TOutsideCase{"TemperatureAboveDown", true, 1200, "120", 110, ACT_DOWN, 1100, "110"},
-        TOutsideCase{"WorkTimeZeroUp", false, 0, "00:00", 3, ACT_UP, 30, "00:30"},
-        TOutsideCase{"WorkTimeZeroByTheKey", false, 0, "00:00", 3, ACT_KEY_UP, 30, "00:30"}),
+    ::testing::Values(TOutsideCase{"TemperatureZeroUp", true, 0, "0", 40, ACT_UP, 400, "40",
+                                   "Poza zakresem 40–110: zmień wartość"},
+                      TOutsideCase{"TemperatureZeroDown", true, 0, "0", 40, ACT_DOWN, 400, "40",
+                                   "Poza zakresem 40–110: zmień wartość"},
+                      TOutsideCase{"TemperatureAboveDown", true, 1200, "120", 110, ACT_DOWN, 1100,
+                                   "110", "Poza zakresem 40–110: zmień wartość"},
+                      TOutsideCase{"WorkTimeZeroUp", false, 0, "00:00", 3, ACT_UP, 30, "00:30",
+                                   "Poza zakresem 00:30–10:30: zmień wartość"},
+                      TOutsideCase{"WorkTimeZeroByTheKey", false, 0, "00:00", 3, ACT_KEY_UP, 30,
+                                   "00:30", "Poza zakresem 00:30–10:30: zmień wartość"}),
     [](const auto& info) { return info.param.Name; });
 
 // Every opening ends, loaded or failed with its caption whole, whatever keeps the load from

@@ -705,9 +705,15 @@ TEST_F(TrustedReadings, ACommandIsPendingUntilTheCoilsAreReadBackOrItFails) {
     EXPECT_FALSE(Window.BtHeaterSS->Pending());
     EXPECT_TRUE(
         Window.StatusLabel->text().contains(QStringLiteral("polecenie nie dotarło do sterownika")));
+    // The note stays until the operator's next command on the sauna has gone through.
     FailCommands = false;
     QTest::mouseClick(Window.BtHeaterSS, Qt::LeftButton);
     Rig.Tick(1);
+    EXPECT_TRUE(
+        Window.StatusLabel->text().contains(QStringLiteral("polecenie nie dotarło do sterownika")));
+    for (int tick = 0; tick < 40 && Window.StatusLabel->text().contains("polecenie"); ++tick) {
+        Rig.Tick(1);
+    }
     EXPECT_FALSE(Window.StatusLabel->text().contains(QStringLiteral("polecenie")));
 }
 

@@ -3,7 +3,8 @@
 // command zeroes the edit block and fills it only later (some requests later, some time later on
 // the gateway's clock, or both; meanwhile the block reads zeros or keeps the previous load), a
 // second load while one is pending replaces it, a store command stores the edit value within the
-// controller's limits, and every unit answers from its own registers. Served through a scripted
+// controller's limits, an output command switches its output over, and every unit answers from
+// its own registers. Served through a scripted
 // client, every request is acted on as it arrives and its answer may come late or never.
 #include "SaunaMX.h"
 
