@@ -986,8 +986,7 @@ TEST_F(G700SimModel, LoweredSetpointCoolsTheRoomWhileTheHeaterStaysOn) {
     Unit.WriteREG(REG_EDIT_VALUE, 1005, {});
     Unit.WriteREG(REG_COMMAND, CMD_STORE_TEMP, {});
     Unit.AdvanceTo(ModelMinutes(0, 30));
-    EXPECT_EQ(Unit.ReadREG(REG_TEMP_ACT),
-              static_cast<int>(Balance(Preset(3), 1012, false, 0.5)));
+    EXPECT_EQ(Unit.ReadREG(REG_TEMP_ACT), static_cast<int>(Balance(Preset(3), 1012, false, 0.5)));
     Unit.AdvanceTo(ModelMinutes(30));
     EXPECT_EQ(Unit.ReadREG(REG_TEMP_ACT), 1005);
     EXPECT_TRUE(Unit.ReadBIT(BIT_HEATER));
