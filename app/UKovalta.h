@@ -3,18 +3,21 @@
 // the controller and the link (UKovalta.cpp); the binding of every control's events
 // (UKovaltaBindings.cpp); commands, sauna selection, page buttons and press feedback
 // (UKovaltaCommands.cpp); link control and the settings page (UKovaltaLink.cpp); setpoint
-// editing through the controller's edit block (UKovaltaEditing.cpp).
+// editing through the controller's edit block (UKovaltaEditing.cpp); the heating curve and the
+// estimate of when the sauna is ready (UKovaltaHeatCurve.cpp).
 
 #include "AssistiveTechnology.h"
 #include "Display.h"
 #include "DravonRTU.h"
 #include "EditBlockQueue.h"
 #include "EditSession.h"
+#include "HeatRecorder.h"
 #include "KovMainForm.h"
 #include "KovMode.h"
 #include "KovUni.h"
 #include "PendingCommands.h"
 #include "ReadingsSnapshot.h"
+#include "ReadyEstimate.h"
 #include "SaunaREG.h"
 #include "SetpointPageLook.h"
 #include "StaleLook.h"
@@ -26,6 +29,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+
+class TFitLabel;
+class THeatChart;
 
 class TKovMainNavigation : public TKovMainForm {
     Q_OBJECT
@@ -49,6 +55,9 @@ public:
     std::unique_ptr<TStaleLook> StaleLook;
     // The loads and stores of setpoints, one at a time on each sauna's edit block.
     std::unique_ptr<TEditBlockQueue> EditBlocks;
+    // The heating curve's chart and the estimate under it, on the main page, which owns them.
+    THeatChart* HeatChart = nullptr;
+    TFitLabel* LabReadiness = nullptr;
 
 protected:
     // Mouse down and up on the page buttons, for their press feedback.
@@ -129,6 +138,9 @@ private:
     void ShowHeatingMode();
     void ShowControllerInfo();
 
+    void SetUpHeatCurve();
+    void ShowHeatCurve();
+
     TEditSession FEdit;
     std::unique_ptr<TSetpointPageLook> FTempLook;
     std::unique_ptr<TSetpointPageLook> FTimeLook;
@@ -146,4 +158,8 @@ private:
     std::unique_ptr<TAssistiveTechnology> FAssistiveTechnology;
     // What the readings on screen were drawn from; none before the first drawing.
     std::optional<TReadingsSnapshot> FReadingsShown;
+    // The heating curve of each sauna seen, the selected one's chart below the controller's
+    // model and version, and the estimate under it.
+    std::unique_ptr<THeatRecorder> FHeatCurve;
+    TReadyEstimate FReadiness;
 };

@@ -1,11 +1,11 @@
 // The estimate of when a sauna is ready, judged against the simulator's room model run on its
 // own clock: a poll pass every 1.5 s of panel time, the model running --time-scale times faster.
+#include "ColdRoom.h"
 #include "HeatHistory.h"
 #include "ReadinessTexts.h"
 #include "ReadyEstimate.h"
 #include "SaunaREG.h"
 #include "SimController.h"
-#include "SimPresets.h"
 
 #include <gtest/gtest.h>
 
@@ -22,17 +22,6 @@ namespace {
 constexpr std::int64_t PASS_MS = 1500;
 constexpr std::int64_t MINUTE_MS = 60000;
 constexpr int UNIT = 1;
-
-// A unit in its room at ambient, its heater off, the set temperature Setpoint.
-TControllerSetup ColdRoom(int Unit, int Setpoint) {
-    TControllerSetup setup = CONTROLLER_SETUPS[static_cast<std::size_t>(Unit - FIRST_UNIT)];
-    setup.TempStart = setup.TempAmbient;
-    setup.TempSet = Setpoint;
-    setup.HeaterOn = false;
-    setup.WorkTimeSet = setup.WorkTimeMax;
-    setup.WorkTimerStart = 0;
-    return setup;
-}
 
 // The panel's side of a heating run: each pass reads the model as the poll set does and feeds
 // the history and the estimate, as the window does with each answer of the temperature's block.
