@@ -73,6 +73,7 @@ void TKovMainNavigation::FormCreate(const QString& SettingsDir,
     // The display draws from the port's image, so it comes after the port.
     Display = std::make_unique<TDisplay>(*LEDDisp1, *LEDDisp2, *LEDDisp3, *LabelTempSet, *Port);
     StaleLook = std::make_unique<TStaleLook>(*this);
+    SetUpHeatCurve();
     SetUpEditing();
     FTempLook = std::make_unique<TSetpointPageLook>(
         LabSetTemp, LabSetTempMax, LabSetTempMin,
@@ -142,7 +143,7 @@ void TKovMainNavigation::ShowSettings() {
 }
 
 // Each block's answer may show what a pending command did, and settle a command or a store whose
-// answer was lost.
+// answer was lost; the answer that brings the measured temperature adds to the heating curve.
 void TKovMainNavigation::QueuePollSet() {
     for (const TPollBlock& block : POLL_SET) {
         const std::int32_t slot =
@@ -150,8 +151,13 @@ void TKovMainNavigation::QueuePollSet() {
                                                         SOCKET_MODE_MULTI)
                         : Port->Sockets->AddReadRWBlock(Port->SlaveAddr(), block.First, block.Count,
                                                         SOCKET_MODE_MULTI);
-        Port->Sockets->SetOnSocketEnd(slot, [this, block](std::int32_t) {
+        const bool temperature =
+            !block.Coils && block.First <= REG_TEMP_ACT && REG_TEMP_ACT < block.First + block.Count;
+        Port->Sockets->SetOnSocketEnd(slot, [this, block, temperature](std::int32_t) {
             BlockRead(block.Coils, block.First, block.Count);
+            if (temperature && FHeatCurve->Answered()) {
+                ShowHeatCurve();
+            }
         });
     }
 }
@@ -185,6 +191,9 @@ void TKovMainNavigation::PortTrans(TPortStatus State) {
     ShowLinkIndicators(State);
     PortError(Port->Status(), Port->ErrorCode());
     ShowTxRx(State);
+    if (FHeatCurve->Tick()) {
+        ShowHeatCurve();
+    }
     ShowReadings();
 }
 

@@ -4,18 +4,21 @@
 // (UKovaltaBindings.cpp); commands, sauna selection, page buttons and press feedback
 // (UKovaltaCommands.cpp); link control and the settings page (UKovaltaLink.cpp); setpoint
 // editing through the controller's edit block (UKovaltaEditing.cpp); closing while a store is on
-// its way (UKovaltaClosing.cpp).
+// its way (UKovaltaClosing.cpp); the heating curve and the estimate of when the sauna is ready
+// (UKovaltaHeatCurve.cpp).
 
 #include "AssistiveTechnology.h"
 #include "Display.h"
 #include "DravonRTU.h"
 #include "EditBlockQueue.h"
 #include "EditSession.h"
+#include "HeatRecorder.h"
 #include "KovMainForm.h"
 #include "KovMode.h"
 #include "KovUni.h"
 #include "PendingCommands.h"
 #include "ReadingsSnapshot.h"
+#include "ReadyEstimate.h"
 #include "SaunaNotes.h"
 #include "SaunaREG.h"
 #include "SetpointPageLook.h"
@@ -29,6 +32,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+
+class TFitLabel;
+class THeatChart;
 
 class TKovMainNavigation : public TKovMainForm {
     Q_OBJECT
@@ -52,6 +58,9 @@ public:
     std::unique_ptr<TStaleLook> StaleLook;
     // The loads and stores of setpoints, one at a time on each sauna's edit block.
     std::unique_ptr<TEditBlockQueue> EditBlocks;
+    // The heating curve's chart and the estimate under it, on the main page, which owns them.
+    THeatChart* HeatChart = nullptr;
+    TFitLabel* LabReadiness = nullptr;
 
 protected:
     // Mouse down and up on the page buttons, for their press feedback; the close of the window
@@ -145,6 +154,9 @@ private:
     void ShowHeatingMode();
     void ShowControllerInfo();
 
+    void SetUpHeatCurve();
+    void ShowHeatCurve();
+
     TEditSession FEdit;
     std::unique_ptr<TSetpointPageLook> FTempLook;
     std::unique_ptr<TSetpointPageLook> FTimeLook;
@@ -178,4 +190,8 @@ private:
     std::unique_ptr<TAssistiveTechnology> FAssistiveTechnology;
     // What the readings on screen were drawn from; none before the first drawing.
     std::optional<TReadingsSnapshot> FReadingsShown;
+    // The heating curve of each sauna seen, the selected one's chart below the controller's
+    // model and version, and the estimate under it.
+    std::unique_ptr<THeatRecorder> FHeatCurve;
+    TReadyEstimate FReadiness;
 };

@@ -6,7 +6,10 @@
 // when it is old or unknown; those names are made only while a screen reader listens.
 #include "UKovalta.h"
 
+#include "ReadinessTexts.h"
 #include "SaunaREG.h"
+#include "TFitLabel.h"
+#include "THeatChart.h"
 #include "TRectangle.h"
 #include "TScrollBar.h"
 #include "TStyledButton.h"
@@ -207,4 +210,6 @@ void TKovMainNavigation::ShowAccessibleValues() {
                                  OnOff(sauna.ReadTableBIT(output.second))));
     }
     Name(BtWiFiConnect, LabSSSerwer->text());
+    Name(HeatChart, HeatChartName(FHeatCurve->Curve(), FReadiness.Shown()));
+    Name(LabReadiness, ReadinessName(FReadiness.Shown()));
 }

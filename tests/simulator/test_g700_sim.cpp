@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <functional>
 #include <map>
@@ -612,8 +613,8 @@ TEST_F(G700Sim, StoreCommandsKeepTheSetpointWithinItsLimits) {
 // --- The room -------------------------------------------------------------------------------
 
 TEST_F(G700Sim, HeaterWarmsTheRoomUntilTheWorkTimeEndsThenItCools) {
-    // An hour of model time per real second: unit 4 reaches its setpoint after 21 model
-    // minutes, switches off at 60 and is back at ambient 84 minutes later.
+    // An hour of model time per real second: unit 4 reaches its setpoint after about 18 model
+    // minutes, switches off at 60 and is back at ambient about 4 model hours later.
     Start({"--time-scale", "3600"});
     const TControllerSetup& S = Preset(4);
     Client->Write(4, REG_COMMAND, CMD_HEATER);
@@ -637,7 +638,7 @@ TEST_F(G700Sim, HeaterWarmsTheRoomUntilTheWorkTimeEndsThenItCools) {
     EXPECT_EQ(Client->Register(4, REG_WORK_TIMER), S.WorkTimeSet);
     LastTemp = Client->Register(4, REG_TEMP_ACT);
     EXPECT_LE(LastTemp, S.TempSet);
-    while (LastTemp > S.TempAmbient && Since(Start) < 8000ms) {
+    while (LastTemp > S.TempAmbient && Since(Start) < 10000ms) {
         std::this_thread::sleep_for(20ms);
         const int Temp = Client->Register(4, REG_TEMP_ACT);
         EXPECT_LE(Temp, LastTemp);
@@ -922,16 +923,51 @@ protected:
     }
 };
 
-TEST_F(G700SimModel, RoomWarmsAtTheHeatingRateAndHoldsAtTheSetpoint) {
-    TSimController Unit = Make(4); // 18.0 °C, setpoint 60.0 °C
-    Unit.WriteREG(REG_COMMAND, CMD_HEATER, {});
-    Unit.AdvanceTo(ModelMinutes(10));
-    EXPECT_EQ(Unit.ReadREG(REG_TEMP_ACT), 180 + 10 * TSimController::HEAT_RATE);
-    Unit.AdvanceTo(ModelMinutes(21));
-    EXPECT_EQ(Unit.ReadREG(REG_TEMP_ACT), 600);
-    Unit.AdvanceTo(ModelMinutes(50));
-    EXPECT_EQ(Unit.ReadREG(REG_TEMP_ACT), 600);
-    EXPECT_EQ(Unit.ReadREG(REG_WORK_TIMER), 50);
+// Where the room's heat balance puts it Minutes after it left From with the element on (or off)
+// all along: the closed form of the balance, in tenths of a degree.
+double Balance(const TControllerSetup& S, double From, bool ElementOn, double Minutes) {
+    const double Loss = S.HeatLossPerMille / 1000.0;
+    const double Settles = S.TempAmbient + (ElementOn ? S.HeaterRate / Loss : 0.0);
+    return Settles + (From - Settles) * std::exp(-Loss * Minutes);
+}
+
+// A unit as it is fitted, from 20.0 °C with the heater on toward Setpoint.
+TControllerSetup FromRoomTemperature(int Unit, int Setpoint) {
+    TControllerSetup S = Preset(Unit);
+    S.TempStart = 200;
+    S.TempSet = Setpoint;
+    S.HeaterOn = true;
+    S.WorkTimeSet = 480;
+    S.WorkTimerStart = 0;
+    return S;
+}
+
+TEST_F(G700SimModel, EachRoomHeatsFastFirstSlowerNearTheTopAndHoldsAtTheSetpoint) {
+    for (int Num = FIRST_UNIT; Num < FIRST_UNIT + UNIT_COUNT; ++Num) {
+        SCOPED_TRACE("unit " + std::to_string(Num));
+        const TControllerSetup S = FromRoomTemperature(Num, 800);
+        TSimController Unit(S, 300, [](const std::string&) {});
+        int Reached = 0;
+        std::vector<int> Temps{S.TempStart};
+        for (int Minute = 1; Minute <= 90; ++Minute) {
+            Unit.AdvanceTo(ModelMinutes(Minute));
+            const int Temp = Unit.ReadREG(REG_TEMP_ACT);
+            Temps.push_back(Temp);
+            if (Reached == 0 && Temp >= S.TempSet) {
+                Reached = Minute;
+            }
+            if (Reached == 0) {
+                EXPECT_NEAR(Temp, Balance(S, S.TempStart, true, Minute), 1.0) << Minute;
+            } else {
+                EXPECT_EQ(Temp, S.TempSet) << Minute;
+            }
+        }
+        EXPECT_GT(Temps[10] - Temps[0], Temps[20] - Temps[10]);
+        // 20 to 80 °C takes a sauna's time, different in each room.
+        EXPECT_GE(Reached, 25);
+        EXPECT_LE(Reached, 60);
+        EXPECT_EQ(Unit.ReadREG(REG_WORK_TIMER), 90);
+    }
 }
 
 TEST_F(G700SimModel, HeaterGoesOffExactlyAtTheSetWorkTime) {
@@ -947,19 +983,22 @@ TEST_F(G700SimModel, HeaterGoesOffExactlyAtTheSetWorkTime) {
 
 TEST_F(G700SimModel, LoweredSetpointCoolsTheRoomWhileTheHeaterStaysOn) {
     TSimController Unit = Make(3); // 101.2 °C heating toward 110.0 °C
-    Unit.WriteREG(REG_EDIT_VALUE, 1000, {});
+    Unit.WriteREG(REG_EDIT_VALUE, 1005, {});
     Unit.WriteREG(REG_COMMAND, CMD_STORE_TEMP, {});
-    Unit.AdvanceTo(ModelMinutes(1));
-    EXPECT_EQ(Unit.ReadREG(REG_TEMP_ACT), 1012 - TSimController::COOL_RATE);
+    Unit.AdvanceTo(ModelMinutes(0, 30));
+    EXPECT_EQ(Unit.ReadREG(REG_TEMP_ACT), static_cast<int>(Balance(Preset(3), 1012, false, 0.5)));
     Unit.AdvanceTo(ModelMinutes(30));
-    EXPECT_EQ(Unit.ReadREG(REG_TEMP_ACT), 1000);
+    EXPECT_EQ(Unit.ReadREG(REG_TEMP_ACT), 1005);
     EXPECT_TRUE(Unit.ReadBIT(BIT_HEATER));
 }
 
-TEST_F(G700SimModel, RoomCoolsToAmbientAndNoFurther) {
+TEST_F(G700SimModel, RoomCoolsSlowerAsItNearsAmbientAndNoFurther) {
     TSimController Unit = Make(2); // 65.5 °C, heater off, ambient 22.0 °C
     Unit.AdvanceTo(ModelMinutes(10));
-    EXPECT_EQ(Unit.ReadREG(REG_TEMP_ACT), 655 - 10 * TSimController::COOL_RATE);
+    const int After10 = Unit.ReadREG(REG_TEMP_ACT);
+    EXPECT_NEAR(After10, Balance(Preset(2), 655, false, 10), 1.0);
+    Unit.AdvanceTo(ModelMinutes(20));
+    EXPECT_LT(After10 - Unit.ReadREG(REG_TEMP_ACT), 655 - After10);
     Unit.AdvanceTo(ModelMinutes(500));
     EXPECT_EQ(Unit.ReadREG(REG_TEMP_ACT), 220);
 }

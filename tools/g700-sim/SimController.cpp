@@ -3,11 +3,10 @@
 #include "SaunaREG.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
-// The room temperature is kept in sixtieths of a tenth of a degree, so that a rate in tenths per
-// minute is a whole number of these units per second.
-constexpr std::int64_t FINE_PER_TENTH = 60;
+constexpr double PER_MILLE = 1000.0;
 constexpr std::int64_t MS_PER_SECOND = 1000;
 constexpr std::int64_t SECONDS_PER_MINUTE = 60;
 
@@ -47,7 +46,7 @@ TSimController::TSimController(const TControllerSetup& Setup, std::int64_t EditD
     FBIT[BIT_LIGHT2] = Setup.Light2On;
     FBIT[BIT_AROMA] = Setup.AromaOn;
     FBIT[BIT_VENT] = Setup.VentOn;
-    FTempFine = Setup.TempStart * FINE_PER_TENTH;
+    FTemp = Setup.TempStart;
     FHeaterSeconds = Setup.WorkTimerStart * SECONDS_PER_MINUTE;
     PublishMeasurements();
 }
@@ -184,16 +183,14 @@ void TSimController::SetHeater(bool On) {
     PublishMeasurements();
 }
 
-// With the heater on the thermostat holds the room at the setpoint; without it the room drifts
-// to ambient.
+// One model second of the room's heat balance. The thermostat has the element on while the
+// heater is on and the room is below the setpoint, so the room settles at the setpoint.
 void TSimController::StepOneSecond() {
     const bool Heating = FBIT[BIT_HEATER];
-    const std::int64_t Target =
-        (Heating ? FREG[REG_TEMP_SET] : FSetup.TempAmbient) * FINE_PER_TENTH;
-    if (FTempFine < Target)
-        FTempFine = std::min(FTempFine + (Heating ? HEAT_RATE : COOL_RATE), Target);
-    else
-        FTempFine = std::max(FTempFine - COOL_RATE, Target);
+    const bool ElementOn = Heating && FTemp < FREG[REG_TEMP_SET];
+    const double Gain = ElementOn ? FSetup.HeaterRate : 0;
+    const double Loss = FSetup.HeatLossPerMille / PER_MILLE * (FTemp - FSetup.TempAmbient);
+    FTemp += (Gain - Loss) / SECONDS_PER_MINUTE;
     if (Heating) {
         ++FHeaterSeconds;
         if (FHeaterSeconds / SECONDS_PER_MINUTE >= FREG[REG_WORK_TIME_SET]) {
@@ -206,6 +203,6 @@ void TSimController::StepOneSecond() {
 }
 
 void TSimController::PublishMeasurements() {
-    FREG[REG_TEMP_ACT] = Word(FTempFine / FINE_PER_TENTH);
+    FREG[REG_TEMP_ACT] = Word(std::lround(FTemp));
     FREG[REG_WORK_TIMER] = Word(FHeaterSeconds / SECONDS_PER_MINUTE);
 }

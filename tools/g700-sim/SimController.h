@@ -28,6 +28,11 @@ struct TControllerSetup {
     int WorkTimeStep = 0;
     int TempAmbient = 0;
     int TempStart = 0;
+    // The room's heat balance: what the heater alone adds (tenths of a degree per minute) and
+    // the share of the room's excess over ambient it loses each minute (per thousand). The room
+    // would settle at TempAmbient + HeaterRate * 1000 / HeatLossPerMille without a thermostat.
+    int HeaterRate = 0;
+    int HeatLossPerMille = 0;
     bool HeaterOn = false;
     bool Light1On = false;
     bool Light2On = false;
@@ -37,18 +42,17 @@ struct TControllerSetup {
 };
 
 // One sauna controller: its holding registers and coils, the command codes written into the
-// command register, the edit block, and a small physical model of the room. With the heater on
-// the room heats toward the setpoint and the work timer counts; at the set work time the heater
-// goes off, and without heat the room cools toward ambient. The model moves in whole model
-// seconds, so its state depends only on the model time it was advanced to.
+// command register, the edit block, and a small physical model of the room. The room follows its
+// heat balance: it gains the heater's power while the heater element is on and loses heat in
+// proportion to how far it is above ambient, so it warms fast at first and slower near the top.
+// With the heater on the thermostat switches the element on below the setpoint and off at it,
+// and the work timer counts; at the set work time the heater goes off, and the room cools toward
+// ambient. The model moves in whole model seconds, so its state depends only on the model time
+// it was advanced to.
 class TSimController {
 public:
     static constexpr int REG_COUNT = 120;
     static constexpr int BIT_COUNT = 256;
-    // How fast the room warms with the heater on and cools without it, tenths of a degree per
-    // model minute.
-    static constexpr int HEAT_RATE = 20;
-    static constexpr int COOL_RATE = 5;
 
     using TReport = std::function<void(const std::string&)>;
 
@@ -94,7 +98,7 @@ private:
     const std::array<TOutput, 5> FOutputs;
     std::array<std::uint16_t, REG_COUNT> FREG{};
     std::array<bool, BIT_COUNT> FBIT{};
-    std::int64_t FTempFine = 0;      // room temperature in sixtieths of a tenth of a degree
+    double FTemp = 0;                // room temperature in tenths of a degree
     std::int64_t FHeaterSeconds = 0; // model seconds the heater has run since it went on
     std::int64_t FModelSeconds = 0;  // model seconds the room has been run through
     std::optional<TPendingEdit> FPendingEdit;

@@ -6,7 +6,9 @@
 // The four controllers behind the gateway, units 1 to 4 in order. They differ on purpose so that
 // every branch of the panel's status view can be seen: model codes (0x22 is no known model),
 // firmware versions, fitted outputs, configuration types (20 and 10 fix the heating mode),
-// heating modes, and temperatures (unit 3 runs above 100 °C).
+// heating modes, and temperatures (unit 3 runs above 100 °C). Each room has its own heater and
+// heat loss: from 20 to 80 °C unit 4, small and well heated, takes about 32 minutes, unit 3 about
+// 36, unit 1 about 39 and unit 2, whose heater is weak for its room, about 53.
 inline constexpr int FIRST_UNIT = 1;
 inline constexpr int UNIT_COUNT = 4;
 
@@ -29,6 +31,8 @@ inline constexpr std::array<TControllerSetup, UNIT_COUNT> CONTROLLER_SETUPS{{
      .WorkTimeStep = 10,
      .TempAmbient = 210,
      .TempStart = 210,
+     .HeaterRate = 22,
+     .HeatLossPerMille = 20,
      .HeaterOn = false,
      .Light1On = false,
      .Light2On = false,
@@ -53,6 +57,8 @@ inline constexpr std::array<TControllerSetup, UNIT_COUNT> CONTROLLER_SETUPS{{
      .WorkTimeStep = 5,
      .TempAmbient = 220,
      .TempStart = 655,
+     .HeaterRate = 20,
+     .HeatLossPerMille = 25,
      .HeaterOn = false,
      .Light1On = true,
      .Light2On = false,
@@ -77,6 +83,8 @@ inline constexpr std::array<TControllerSetup, UNIT_COUNT> CONTROLLER_SETUPS{{
      .WorkTimeStep = 15,
      .TempAmbient = 230,
      .TempStart = 1012,
+     .HeaterRate = 21,
+     .HeatLossPerMille = 15,
      .HeaterOn = true,
      .Light1On = true,
      .Light2On = true,
@@ -101,6 +109,8 @@ inline constexpr std::array<TControllerSetup, UNIT_COUNT> CONTROLLER_SETUPS{{
      .WorkTimeStep = 15,
      .TempAmbient = 180,
      .TempStart = 180,
+     .HeaterRate = 30,
+     .HeatLossPerMille = 30,
      .HeaterOn = false,
      .Light1On = true,
      .Light2On = false,
