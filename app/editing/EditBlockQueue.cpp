@@ -17,7 +17,7 @@ bool TEditWork::ReadBlock(std::function<void()> Answered) {
 }
 
 void TEditWork::ReadAgain() {
-    FQueue->Repeat(FUnit);
+    FQueue->FSockets.RepeatActiveSocket();
 }
 
 void TEditWork::End() {
@@ -50,25 +50,24 @@ void TEditBlockQueue::Failed(std::int32_t SocketNum) {
     }
 }
 
-// The slot's handler holds the work, so that a work that ends while it handles its answer lives
-// on until the handler returns.
+// The one place that records a unit's request. The slot's handler holds the work, so that a
+// work that ends while it handles its answer lives on until the handler returns. Once answered,
+// the slot is no longer the unit's request, unless it is served once more: a read repeated is
+// still the unit's, and its failure must reach the unit.
 bool TEditBlockQueue::Send(std::uint8_t Unit, std::int32_t Slot, std::function<void()> Answered) {
     if (Slot == 0) {
         return false;
     }
     TLine& line = FLines[Unit];
     line.Slot = Slot;
-    FSockets.SetOnSocketEnd(
-        Slot, [&line, work = line.Works.front(), Answered = std::move(Answered)](std::int32_t) {
+    FSockets.SetOnSocketEnd(Slot, [this, &line, Slot, work = line.Works.front(),
+                                   Answered = std::move(Answered)](std::int32_t) {
+        Answered();
+        if (line.Slot == Slot && FSockets.GetMode(Slot) != SOCKET_MODE_REPEAT) {
             line.Slot = 0;
-            Answered();
-        });
+        }
+    });
     return true;
-}
-
-void TEditBlockQueue::Repeat(std::uint8_t Unit) {
-    FSockets.RepeatActiveSocket();
-    FLines[Unit].Slot = FSockets.ActiveSocket();
 }
 
 void TEditBlockQueue::End(std::uint8_t Unit) {

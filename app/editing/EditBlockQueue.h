@@ -77,7 +77,6 @@ private:
     };
 
     bool Send(std::uint8_t Unit, std::int32_t Slot, std::function<void()> Answered);
-    void Repeat(std::uint8_t Unit);
     void End(std::uint8_t Unit);
     // Starts the first unit still wanted on Unit's edit block, dropping those before it.
     void StartNext(std::uint8_t Unit);

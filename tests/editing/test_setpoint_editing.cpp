@@ -27,6 +27,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -1041,16 +1042,22 @@ TEST_P(SetpointOutsideItsLimits, IsShownAsGivenAndTheFirstStepGoesToTheNearestLi
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, SetpointOutsideItsLimits,
-    ::testing::Values(TOutsideCase{"TemperatureZeroUp", true, 0, "0", 40, ACT_UP, 400, "40",
-                                   "Poza zakresem 40–110: zmień wartość"},
-                      TOutsideCase{"TemperatureZeroDown", true, 0, "0", 40, ACT_DOWN, 400, "40",
-                                   "Poza zakresem 40–110: zmień wartość"},
-                      TOutsideCase{"TemperatureAboveDown", true, 1200, "120", 110, ACT_DOWN, 1100,
-                                   "110", "Poza zakresem 40–110: zmień wartość"},
-                      TOutsideCase{"WorkTimeZeroUp", false, 0, "00:00", 3, ACT_UP, 30, "00:30",
-                                   "Poza zakresem 00:30–10:30: zmień wartość"},
-                      TOutsideCase{"WorkTimeZeroByTheKey", false, 0, "00:00", 3, ACT_KEY_UP, 30,
-                                   "00:30", "Poza zakresem 00:30–10:30: zmień wartość"}),
+    ::testing::Values(
+        TOutsideCase{"TemperatureZeroUp", true, 0, "0", 40, ACT_UP, 400, "40",
+                     "Poza zakresem 40–110: zmień wartość"},
+        TOutsideCase{"TemperatureZeroDown", true, 0, "0", 40, ACT_DOWN, 400, "40",
+                     "Poza zakresem 40–110: zmień wartość"},
+        TOutsideCase{"TemperatureAboveDown", true, 1200, "120", 110, ACT_DOWN, 1100, "110",
+                     "Poza zakresem 40–110: zmień wartość"},
+        // Less than a step outside: the limit, not a step from the value.
+        TOutsideCase{"TemperatureHalfADegreeBelowUp", true, 395, "39", 40, ACT_UP, 400, "40",
+                     "Poza zakresem 40–110: zmień wartość"},
+        TOutsideCase{"TemperatureHalfADegreeAboveDown", true, 1105, "110", 110, ACT_DOWN, 1100,
+                     "110", "Poza zakresem 40–110: zmień wartość"},
+        TOutsideCase{"WorkTimeZeroUp", false, 0, "00:00", 3, ACT_UP, 30, "00:30",
+                     "Poza zakresem 00:30–10:30: zmień wartość"},
+        TOutsideCase{"WorkTimeZeroByTheKey", false, 0, "00:00", 3, ACT_KEY_UP, 30, "00:30",
+                     "Poza zakresem 00:30–10:30: zmień wartość"}),
     [](const auto& info) { return info.param.Name; });
 
 // Every opening ends, loaded or failed with its caption whole, whatever keeps the load from
@@ -1121,5 +1128,198 @@ INSTANTIATE_TEST_SUITE_P(
         TOpeningEndsCase{"ControllerNeverLoads",
                          [](SetpointOperator& Op) { Op.Bus.EditDelayMs = 600000; }, 600}),
     [](const auto& info) { return info.param.Name; });
+
+// A page takes only the block its own load filled. Controllers that fill their block 1.5 s after
+// a load command and keep the old block meanwhile, both setpoints holding the same number: the
+// operator opens one page, waits, opens the other and at once (a second later) moves to its
+// limit and stores. Nothing is stored until the page has its own block; then the limit is that
+// setpoint's.
+struct TOwnBlockCase {
+    std::string Name;
+    int Unit;
+    std::int32_t Both;
+    std::vector<TOperatorAction> Actions;
+    std::vector<std::string> Writes;
+    std::int32_t TempHeld;
+    std::int32_t TimeHeld;
+    QString Value;
+};
+
+void PrintTo(const TOwnBlockCase& Case, std::ostream* Out) {
+    *Out << Case.Name << ' ' << Case.Actions;
+}
+
+class OwnBlock : public ::testing::TestWithParam<TOwnBlockCase> {};
+
+TEST_P(OwnBlock, IsTheOnlyOneAPageTakesAndNothingOutsideItsLimitsIsStored) {
+    const TOwnBlockCase& row = GetParam();
+    SetpointOperator op([&row](ControllerBus& Bus) {
+        Bus.EditDelayMs = 1500;
+        Bus.KeepOldBlock = true;
+        Bus.AnswerDelayMs = [](const QByteArray&) -> std::int64_t { return 300; };
+        Bus.Unit(row.Unit).WriteTableREG(TEMP_SET, row.Both);
+        Bus.Unit(row.Unit).WriteTableREG(WORK_TIME_SET, row.Both);
+    });
+    op.Run(row.Actions);
+    op.Settle();
+    EXPECT_EQ(op.Writes(row.Unit), row.Writes);
+    EXPECT_EQ(op.Bus.Unit(row.Unit).ReadTableREG(TEMP_SET), row.TempHeld);
+    EXPECT_EQ(op.Bus.Unit(row.Unit).ReadTableREG(WORK_TIME_SET), row.TimeHeld);
+    EXPECT_EQ(op.ValueText(), row.Value);
+    EXPECT_EQ(op.ViolationsOnAHealthyLink(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, OwnBlock,
+    ::testing::Values(
+        TOwnBlockCase{"WorkTimeAfterTheTemperatureBoth600",
+                      1,
+                      600,
+                      {{ACT_OPEN_TEMP},
+                       {ACT_WAIT_PAGE},
+                       {ACT_OPEN_TIME},
+                       {ACT_WAIT, 10},
+                       {ACT_DRAG, 230},
+                       {ACT_STORE},
+                       {ACT_WAIT_PAGE},
+                       {ACT_DRAG, 230},
+                       {ACT_STORE},
+                       {ACT_WAIT_PAGE}},
+                      {"2:=230", "2:=255", "102:=630", "2:=331"},
+                      600,
+                      630,
+                      "10:30"},
+        TOwnBlockCase{"TemperatureAfterTheWorkTimeBoth0OnSauna4",
+                      4,
+                      0,
+                      {{ACT_SAUNA, 4},
+                       {ACT_OPEN_TIME},
+                       {ACT_WAIT_PAGE},
+                       {ACT_OPEN_TEMP},
+                       {ACT_WAIT, 10},
+                       {ACT_UP},
+                       {ACT_UP},
+                       {ACT_UP},
+                       {ACT_STORE},
+                       {ACT_WAIT_PAGE},
+                       {ACT_UP},
+                       {ACT_STORE},
+                       {ACT_WAIT_PAGE}},
+                      {"2:=255", "2:=230", "102:=400", "2:=330"},
+                      400,
+                      0,
+                      "40"}),
+    [](const auto& info) { return info.param.Name; });
+
+// Pace is not health: a gateway that answers every request late, but within the read deadline,
+// steady or jittering by up to 100 ms, lets the temperature page load and store.
+class GatewayPace : public ::testing::TestWithParam<int> {};
+
+TEST_P(GatewayPace, LetsThePageLoadAndStore) {
+    const int pace = GetParam();
+    auto random = std::make_shared<std::mt19937>(static_cast<unsigned>(pace) + 1);
+    SetpointOperator op([pace, random](ControllerBus& Bus) {
+        Bus.EditDelayMs = 800;
+        Bus.KeepOldBlock = true;
+        Bus.AnswerDelayMs = [pace, random](const QByteArray&) -> std::int64_t {
+            return std::clamp(pace + std::uniform_int_distribution<int>(-100, 100)(*random), 0,
+                              990);
+        };
+    });
+    op.Run({{ACT_OPEN_TEMP}, {ACT_WAIT_PAGE}, {ACT_WAIT_PAGE}, {ACT_WAIT_PAGE}});
+    EXPECT_EQ(op.Caption(), "");
+    op.Run({{ACT_UP}, {ACT_STORE}, {ACT_WAIT_PAGE}});
+    op.Settle();
+    EXPECT_EQ(op.Bus.Unit(1).ReadTableREG(TEMP_SET), 810);
+    EXPECT_EQ(op.Caption(), "");
+    EXPECT_EQ(op.ViolationsOnAHealthyLink(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Paces, GatewayPace, ::testing::Values(0, 300, 700, 900, 990),
+                         [](const auto& info) { return std::to_string(info.param) + "ms"; });
+
+// The edit block's bookkeeping keeps each page going: failed reads reach their load and count
+// toward its ten, a lost link ends the load at once, a unit no longer wanted sends nothing, and
+// the setpoint a block is judged against is the chosen sauna's own, as it answered it.
+class EditBlockBookkeeping : public ::testing::Test {
+protected:
+    int BlockReads() const { return Op.Link.CountRequests(READ_REGISTERS, EDIT_VALUE, 7); }
+    int LoadCommands() const { return Op.Link.CountRequests(WRITE_REGISTER, COMMAND, EDIT_TEMP); }
+    // Ticks until the page no longer loads, at most MaxTicks.
+    void UntilLoadEnds(int MaxTicks) {
+        for (int tick = 0; tick < MaxTicks && Op.Caption() == "Wczytywanie nastawy..."; ++tick) {
+            Op.Tick(1);
+        }
+    }
+
+    // The block never fills in time: it reads zeros.
+    SetpointOperator Op{[](ControllerBus& Bus) {
+        Bus.EditDelayMs = 600000;
+        Bus.AnswerDelayMs = [](const QByteArray&) -> std::int64_t { return 200; };
+    }};
+};
+
+// A read repeated after an answer, then refused: the refusal reaches the load, which reads on up
+// to its ten and fails; the sauna's next opening then loads.
+TEST_F(EditBlockBookkeeping, ARepeatedReadThatFailsStillCountsForItsLoad) {
+    int reads = 0;
+    Op.Bus.RefuseBlockRead = [&reads] { return ++reads > 1; };
+    Op.Do({ACT_OPEN_TEMP});
+    UntilLoadEnds(600);
+    EXPECT_EQ(Op.Caption(), "Nie udało się wczytać nastawy");
+    EXPECT_EQ(BlockReads(), 10);
+    Op.Do({ACT_OPEN_TEMP});
+    EXPECT_TRUE(Op.Link.TickUntil([this] { return LoadCommands() == 2; }, 50));
+}
+
+// Refused every read of its block, over a link that stays up, a load fails after ten reads.
+TEST_F(EditBlockBookkeeping, RefusedReadsCountTowardTheTen) {
+    Op.Bus.RefuseBlockRead = [] { return true; };
+    Op.Do({ACT_OPEN_TEMP});
+    UntilLoadEnds(600);
+    EXPECT_EQ(Op.Caption(), "Nie udało się wczytać nastawy");
+    Op.Tick(100);
+    EXPECT_EQ(BlockReads(), 10);
+}
+
+// The link lost after the first read: the load fails at the next failure, and reads nothing more
+// after the reconnect, though the block fills meanwhile.
+TEST_F(EditBlockBookkeeping, ALoadWhoseLinkIsLostFailsAtOnce) {
+    Op.Do({ACT_OPEN_TEMP});
+    ASSERT_TRUE(Op.Link.TickUntil([this] { return BlockReads() == 1; }, 100));
+    Op.Bus.EditDelayMs = 0;
+    Op.Do({ACT_DROP});
+    UntilLoadEnds(30);
+    EXPECT_EQ(Op.Caption(), "Nie udało się wczytać nastawy");
+    Op.Tick(200);
+    EXPECT_EQ(BlockReads(), 1);
+    EXPECT_EQ(Op.Caption(), "Nie udało się wczytać nastawy");
+}
+
+// Temperature, work time, temperature, clicked while the first load's command is on its way:
+// the work-time load, no longer wanted when its turn comes, sends nothing.
+TEST_F(EditBlockBookkeeping, AUnitNoLongerWantedSendsNothing) {
+    Op.Bus.EditDelayMs = 300;
+    Op.Run({{ACT_OPEN_TEMP}, {ACT_OPEN_TIME}, {ACT_OPEN_TEMP}, {ACT_WAIT_PAGE}});
+    EXPECT_EQ(Op.Caption(), "");
+    EXPECT_EQ(Op.Writes(1), (std::vector<std::string>{"2:=230", "2:=230"}));
+}
+
+// Sauna 2's block still holds 80 degrees from its last load, while its setpoint has been set to
+// 70 on the controller itself; sauna 1 holds 80. Chosen back from sauna 1 and opened at once,
+// the page never takes the old block against sauna 1's 80 still in the image: it shows 70.
+TEST_F(EditBlockBookkeeping, TheLoadedCheckTakesOnlyTheChosenSaunasOwnSetpoint) {
+    Op.Bus.EditDelayMs = 1500;
+    Op.Bus.KeepOldBlock = true;
+    Op.Run({{ACT_SAUNA, 2}, {ACT_OPEN_TEMP}, {ACT_WAIT_PAGE}, {ACT_SAUNA, 1}, {ACT_WAIT, 30}});
+    ASSERT_EQ(Op.Link.Image().ReadTableREG(TEMP_SET), 800);
+    Op.Bus.Unit(2).WriteTableREG(TEMP_SET, 700);
+    Op.Run({{ACT_SAUNA, 2}, {ACT_OPEN_TEMP}});
+    for (int tick = 0; tick < 100 && Op.Caption() == "Wczytywanie nastawy..."; ++tick) {
+        Op.Tick(1);
+    }
+    EXPECT_EQ(Op.Caption(), "");
+    EXPECT_EQ(Op.ValueText(), "70");
+}
 
 } // namespace

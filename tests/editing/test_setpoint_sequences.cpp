@@ -264,8 +264,8 @@ TEST(SetpointSequences, LeaveEachControllerWithOnlyWhatItsPageStored) {
 
 // Sequences the property found against earlier panels, each a row: a load between a store's
 // value and its command (the work time stored as the temperature's 80 degrees), a page opened
-// again after its store, a bar that moved while its page was loading, and a store ended after
-// its opening that left the next opening "storing".
+// again after its store, a bar that moved while its page was loading, a store ended after its
+// opening that left the next opening "storing", and a page that took the other setpoint's block.
 const std::vector<std::pair<std::int32_t, std::int32_t>> FOUND_SETPOINTS{
     {400, 30}, {400, 120}, {800, 120}, {400, 120}};
 
@@ -321,7 +321,18 @@ INSTANTIATE_TEST_SUITE_P(
               {ACT_ENTER},
               {ACT_OPEN_TIME},
               {ACT_WAIT_PAGE},
-              {ACT_ENTER}}}),
+              {ACT_ENTER}}},
+        // Both setpoints the same number on every sauna, and the old block kept while loading:
+        // the work-time page took the temperature's block.
+        TRun{.LoadDelayMs = 400,
+             .PaceMs = 0,
+             .JitterMs = 100,
+             .DropPercent = 3,
+             .AnswerSeed = 1,
+             .KeepOldBlock = true,
+             .Setpoints = std::vector<std::pair<std::int32_t, std::int32_t>>{
+                 {0, 0}, {400, 400}, {500, 500}, {600, 600}},
+             .Actions = {{ACT_KEY_TEMP}, {ACT_WAIT_PAGE}, {ACT_KEY_TIME}, {ACT_WAIT_PAGE}}}),
     [](const auto& info) { return "Found" + std::to_string(info.index + 1); });
 
 } // namespace

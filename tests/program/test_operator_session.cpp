@@ -180,7 +180,9 @@ TEST_F(OperatorSession, RunsTheSaunaFromThePanel) {
 // Controllers that take 800 ms to load the edit block, and an operator who does not wait.
 class SlowControllerSession : public OperatorSession {
 protected:
-    SlowControllerSession() : OperatorSession({"--edit-delay", "800"}) {}
+    explicit SlowControllerSession(const std::vector<std::string>& SimFlags = {"--edit-delay",
+                                                                              "800"})
+        : OperatorSession(SimFlags) {}
 
     // The page has the setpoint: its caption no longer says that it loads.
     bool TempPageLoaded() const {
@@ -301,6 +303,42 @@ TEST_F(SlowControllerSession, AStoreSurvivesAStopAndStartBeforeTheOtherPage) {
               (std::vector<std::string>{"2:=255", "102:=190", "2:=331", "2:=230"}));
 }
 
+// A new or reset controller (both setpoints 0) that takes 1.5 s to load its edit block and keeps
+// the work time's block meanwhile: the temperature page, clicked a second after it was opened,
+// takes nothing; once it has its own block the first step goes to the temperature's 40 degrees.
+class KeptBlockSession : public SlowControllerSession {
+protected:
+    KeptBlockSession()
+        : SlowControllerSession({"--zero-setpoints", "--keep-edit-block", "--edit-delay", "1500"}) {
+    }
+};
+
+TEST_F(KeptBlockSession, TheTemperaturePageTakesOnlyItsOwnBlock) {
+    TKovMainNavigation& w = *Window;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(WaitFor([&] { return w.LabConType->text() == "MX-A"; }));
+    ClickAt(w.BtSelTabTime);
+    ASSERT_TRUE(WaitFor([&] {
+        return Caption("LabSetTime").isEmpty() && w.LabSetTimeMax->text() == "06:00";
+    }));
+    ClickAt(w.BtSelTabTemp);
+    QTest::qWait(1000);
+    for (int click = 0; click < 3; ++click) {
+        ClickAt(w.BtSetTempUp);
+    }
+    ClickAt(w.BtSetTempWrite);
+    ASSERT_TRUE(WaitFor([&] { return Caption("LabSetTemp").isEmpty(); }));
+    EXPECT_EQ(w.LabSetTemp->text(), "0");
+    EXPECT_EQ(w.LabSetTempMin->text(), "40");
+    EXPECT_EQ(w.LabSetTempMax->text(), "110");
+    ClickAt(w.BtSetTempUp);
+    ClickAt(w.BtSetTempWrite);
+    EXPECT_TRUE(SimSays("unit 1: command 330 (store temperature): setpoint 400"));
+    EXPECT_EQ(EditBlockWrites(),
+              (std::vector<std::string>{"2:=255", "2:=230", "102:=400", "2:=330"}));
+}
+
 // A controller that takes a minute to load its edit block: the page reads the block ten times,
 // then says the load failed; nothing can be stored meanwhile, and opening the page again loads
 // anew.
@@ -341,10 +379,12 @@ TEST_F(NeverLoadingSession, TheLoadGivesUpAndThePageSaysSo) {
 }
 
 // A new or reset controller holds 0 for its setpoints, below its limits: the page shows 0, and
-// the first step up brings it to 40 degrees, which the controller stores.
+// the first step up brings it to 40 degrees, which the controller stores. With both setpoints 0
+// only the block's change after the load command tells the temperature's block from the work
+// time's, so the controller is one that takes its time and reads 0 meanwhile.
 class ZeroSetpointSession : public OperatorSession {
 protected:
-    ZeroSetpointSession() : OperatorSession({"--zero-setpoints"}) {}
+    ZeroSetpointSession() : OperatorSession({"--zero-setpoints", "--edit-delay", "1500"}) {}
 };
 
 TEST_F(ZeroSetpointSession, TheSetpointCanBeSetFromThePage) {

@@ -220,7 +220,7 @@ TEST(G700SimCommandLine, HelpNamesEveryFlag) {
           "--drop-chance",    "--seed",           "--exception-every",  "--close-after",
           "--split",          "--dribble",        "--double-every",     "--garbage",
           "--stall-after",    "--other-id-every", "--other-unit-every", "--other-protocol-every",
-          "--zero-setpoints", "SIGUSR1"})
+          "--zero-setpoints", "--keep-edit-block", "SIGUSR1"})
         EXPECT_NE(Run.Output.find(Flag), std::string::npos) << Flag;
 }
 
@@ -234,7 +234,7 @@ TEST(G700SimCommandLine, RefusesAddressesBeyondLoopbackAndBadValues) {
         {"--drop-chance", "0"},      {"--drop-chance", "101"},
         {"--dribble", "-1"},         {"--late-by", "0"},
         {"--log-served", "1"},       {"--bogus", "1"},
-        {"--zero-setpoints", "1"},
+        {"--zero-setpoints", "1"},   {"--keep-edit-block", "1"},
     };
     for (const auto& Args : Cases) {
         const auto Run = TG700SimProcess::RunToEnd(SIM, Args, 3000ms);
@@ -1010,6 +1010,20 @@ TEST_F(G700SimModel, EditDelayRunsOnRealTimeWhateverTheModelClock) {
     EXPECT_EQ(Unit.ReadREG(REG_EDIT_VALUE), 0);
     Unit.AdvanceTo({1300ms, 10LL * 3600 * 1000});
     EXPECT_EQ(Unit.ReadREG(REG_EDIT_VALUE), Preset(1).WorkTimeSet);
+}
+
+// Kept while loading, the block reads what the last load put there until the delay has passed.
+TEST_F(G700SimModel, AKeptEditBlockHoldsTheLastLoadUntilTheNextFills) {
+    TSimController Unit(Preset(1), 300, [](const std::string&) {}, true);
+    Unit.WriteREG(REG_COMMAND, CMD_EDIT_TEMP, {1000ms, 0});
+    Unit.AdvanceTo({1300ms, 0});
+    Unit.WriteREG(REG_COMMAND, CMD_EDIT_TIME, {2000ms, 0});
+    Unit.AdvanceTo({2299ms, 0});
+    EXPECT_EQ(Unit.ReadREG(REG_EDIT_VALUE), Preset(1).TempSet);
+    EXPECT_EQ(Unit.ReadREG(REG_EDIT_MAX), Preset(1).TempMax);
+    Unit.AdvanceTo({2300ms, 0});
+    EXPECT_EQ(Unit.ReadREG(REG_EDIT_VALUE), Preset(1).WorkTimeSet);
+    EXPECT_EQ(Unit.ReadREG(REG_EDIT_MAX), Preset(1).WorkTimeMax);
 }
 
 // The delay is counted in the clock's full precision: a command taken 0.9 ms into a

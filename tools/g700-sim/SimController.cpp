@@ -25,8 +25,8 @@ std::string OnOff(bool On) {
 } // namespace
 
 TSimController::TSimController(const TControllerSetup& Setup, std::int64_t EditDelayMs,
-                               TReport Report)
-    : FSetup(Setup), FEditDelay(EditDelayMs),
+                               TReport Report, bool KeepEditBlock)
+    : FSetup(Setup), FEditDelay(EditDelayMs), FKeepEditBlock(KeepEditBlock),
       FReport(std::move(Report)), FOutputs{{{CMD_HEATER, BIT_HEATER, "heater", true},
                                             {CMD_LIGHT1, BIT_LIGHT1, "light 1", true},
                                             {CMD_LIGHT2, BIT_LIGHT2, "light 2", Setup.Light2Fitted},
@@ -137,11 +137,13 @@ void TSimController::StepHeatMode() {
     FReport(Head + "mode " + std::to_string(FREG[REG_HEAT_MODE]));
 }
 
-// The edit block reads 0 while the controller is still loading it, so that a reader that comes
-// too early sees a value that differs from the setpoint and reads again.
+// The edit block reads 0 while the controller is still loading it, or keeps what it last held
+// (a reader that comes too early then finds the other setpoint's block).
 void TSimController::StartEditLoad(TEditKind Kind, const TSimTime& Now) {
-    for (int Num = EDIT_BLOCK_FIRST; Num < EDIT_BLOCK_FIRST + EDIT_BLOCK_COUNT; ++Num)
-        FREG[static_cast<std::size_t>(Num)] = 0;
+    if (!FKeepEditBlock) {
+        for (int Num = EDIT_BLOCK_FIRST; Num < EDIT_BLOCK_FIRST + EDIT_BLOCK_COUNT; ++Num)
+            FREG[static_cast<std::size_t>(Num)] = 0;
+    }
     FPendingEdit = TPendingEdit{Kind, Now.Real + FEditDelay};
     const bool Temp = Kind == EDIT_TEMP;
     FReport("command " + std::to_string(Temp ? CMD_EDIT_TEMP : CMD_EDIT_TIME) + " (edit " +

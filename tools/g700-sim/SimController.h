@@ -56,7 +56,9 @@ public:
 
     using TReport = std::function<void(const std::string&)>;
 
-    TSimController(const TControllerSetup& Setup, std::int64_t EditDelayMs, TReport Report);
+    // With KeepEditBlock a loading edit block keeps what it last held instead of reading 0.
+    TSimController(const TControllerSetup& Setup, std::int64_t EditDelayMs, TReport Report,
+                   bool KeepEditBlock = false);
 
     // Runs the physical model up to the model time of Now, and fills the edit block once its
     // delay has passed in real time, never earlier.
@@ -94,6 +96,7 @@ private:
 
     const TControllerSetup FSetup;
     const std::chrono::milliseconds FEditDelay;
+    const bool FKeepEditBlock;
     const TReport FReport;
     const std::array<TOutput, 5> FOutputs;
     std::array<std::uint16_t, REG_COUNT> FREG{};

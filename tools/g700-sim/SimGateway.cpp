@@ -24,7 +24,7 @@ std::string Describe(const TModbusRequest& Req) {
 } // namespace
 
 TSimGateway::TSimGateway(int Units, std::int64_t EditDelayMs, bool ZeroSetpoints,
-                         const TReport& Report)
+                         bool KeepEditBlock, const TReport& Report)
     : FReport(Report) {
     const std::size_t fitted = std::min(CONTROLLER_SETUPS.size(), static_cast<std::size_t>(Units));
     FUnits.reserve(fitted);
@@ -36,8 +36,9 @@ TSimGateway::TSimGateway(int Units, std::int64_t EditDelayMs, bool ZeroSetpoints
             Setup.TempSet = 0;
             Setup.WorkTimeSet = 0;
         }
-        FUnits.emplace_back(Setup, EditDelayMs,
-                            [Report, Prefix](const std::string& Line) { Report(Prefix + Line); });
+        FUnits.emplace_back(
+            Setup, EditDelayMs,
+            [Report, Prefix](const std::string& Line) { Report(Prefix + Line); }, KeepEditBlock);
     }
 }
 

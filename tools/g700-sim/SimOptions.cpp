@@ -49,6 +49,7 @@ const std::map<std::string, std::function<void(TSimOptions&)>>& SwitchFlags() {
     static const std::map<std::string, std::function<void(TSimOptions&)>> Flags{
         {"--log-served", [](TSimOptions& O) { O.LogServed = true; }},
         {"--zero-setpoints", [](TSimOptions& O) { O.ZeroSetpoints = true; }},
+        {"--keep-edit-block", [](TSimOptions& O) { O.KeepEditBlock = true; }},
     };
     return Flags;
 }
@@ -144,6 +145,8 @@ SIGTERM ends it.
   --zero-setpoints        start every controller with its temperature and work-time
                           setpoints at 0, below their limits, as a new or reset controller
                           holds them; a load puts 0 into the edit block with the limits.
+  --keep-edit-block       while a controller loads the edit block it keeps what it last held
+                          (the other setpoint's load, say) instead of reading 0.
   --log-served            print a line with the values of every read answer sent:
                           "served unit U registers FIRST: V V ..." or
                           "served unit U coils FIRST: 0110..." (one digit per coil).
