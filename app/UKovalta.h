@@ -136,7 +136,6 @@ private:
     // What the status line adds to the link's state: a command that did not reach the
     // controller, an address the gateway cannot be dialled at.
     QString FCommandNote;
-    QString FAddressNote;
     // The page's own setting of its scroll bar is not an operator's move.
     bool FSettingBar = false;
     // Where each page last put its bar: a bar moved while its page takes no edit goes back there.

@@ -1303,3 +1303,46 @@ TEST(DravonPortFreshness, AnAnswerCountsForTheUnitItWasAskedOf) {
     EXPECT_EQ(FrameUnit(rig.Fake->Written.back()), 2);
 }
 
+
+// Looking the gateway's name up is part of the connect attempt and shares its 2000 ms deadline:
+// a lookup that never answers ends the attempt at the deadline with nothing dialled; a name found
+// late leaves its dial only the rest of the deadline; an attempt abandoned during the lookup dials
+// nothing when the answer comes after.
+TEST(DravonPortWaits, ANamesLookUpSharesTheConnectDeadline) {
+    PortRig rig;
+    rig.Port->SetServerTCPIPNum(QStringLiteral(" gateway.test "));
+    rig.Fake->Names[QStringLiteral("gateway.test")] = {QHostAddress(QStringLiteral("127.0.0.1"))};
+    TDravonPort& port = *rig.Port;
+
+    rig.Fake->LookUpTakesMs = -1;
+    port.TCPConnect();
+    EXPECT_EQ(rig.Fake->LookedUp, std::vector<QString>{QStringLiteral("gateway.test")});
+    rig.Arrive(1999);
+    EXPECT_EQ(port.Waiting(), WAIT_CONNECT);
+    rig.Arrive(1);
+    EXPECT_EQ(port.Waiting(), WAIT_NONE);
+    EXPECT_EQ(port.AddressProblem(), ADDRESS_NAME_UNKNOWN);
+    EXPECT_EQ(port.ErrorCode(), ERROR_NOT_CONNECTED);
+    EXPECT_EQ(rig.Fake->ConnectCalls, 0);
+
+    rig.Fake->LookUpTakesMs = 1500;
+    rig.Fake->ConnectTakesMs = 600;
+    port.TCPConnect();
+    rig.Arrive(1500);
+    EXPECT_EQ(rig.Fake->Host, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(rig.Fake->ConnectCalls, 1);
+    EXPECT_EQ(port.AddressProblem(), ADDRESS_FINE);
+    rig.Arrive(500);
+    EXPECT_EQ(port.Waiting(), WAIT_NONE);
+    EXPECT_EQ(rig.Fake->AbandonedAttempts, 1);
+    EXPECT_FALSE(rig.Fake->Connected());
+
+    rig.Fake->LookUpTakesMs = 500;
+    rig.Fake->ConnectTakesMs = 0;
+    port.TCPConnect();
+    port.TCPDisconnect();
+    EXPECT_EQ(port.Waiting(), WAIT_NONE);
+    rig.Arrive(1000);
+    EXPECT_EQ(rig.Fake->ConnectCalls, 1);
+    EXPECT_FALSE(rig.Fake->Connected());
+}
