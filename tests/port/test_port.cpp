@@ -1,16 +1,21 @@
 #include "DravonRTU.h"
+#include "EventLoopWait.h"
 #include "FakeTCPClient.h"
 #include "ModbusReplies.h"
 #include "PollSetQueue.h"
 #include "PortRig.h"
 #include "SaunaREG.h"
 
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 
 namespace {
+using namespace std::chrono_literals;
 
 std::vector<std::int32_t> FirstNumbersWritten(const FakeTCPClient& Fake, std::size_t From) {
     std::vector<std::int32_t> firsts;
@@ -1345,4 +1350,22 @@ TEST(DravonPortWaits, ANamesLookUpSharesTheConnectDeadline) {
     rig.Arrive(1000);
     EXPECT_EQ(rig.Fake->ConnectCalls, 1);
     EXPECT_FALSE(rig.Fake->Connected());
+}
+
+// After a wait, the next tick comes a full interval after the wait ended, as after a step that
+// held the thread: an answer that ends a read late in an interval starts the interval afresh.
+TEST(DravonPortWaits, TheTickAfterAWaitComesAFullIntervalLater) {
+    PortRig rig;
+    rig.Port->Sockets->AddReadRWBlock(1, 1, 15, SOCKET_MODE_MULTI);
+    rig.StartConnected();
+    rig.Tick(); // the request goes out
+    rig.Tick(); // the read begins, and waits: nothing has come
+    ASSERT_EQ(rig.Port->Waiting(), WAIT_READ);
+    QTimer& timer = *rig.Port->SocketTimer;
+    timer.start();
+    ASSERT_TRUE(RunEventsUntil([&timer] { return timer.remainingTime() < 40; }, 500ms));
+    rig.Fake->Hold(rig.ControllerReply());
+    rig.Fake->Notify();
+    EXPECT_EQ(rig.Port->Waiting(), WAIT_NONE);
+    EXPECT_GT(timer.remainingTime(), 90);
 }

@@ -9,6 +9,7 @@
 #include <QHostAddress>
 #include <QString>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,11 @@ struct TAddressCase {
     QString Note;          // words of the note the operator reads; empty: no note
     bool LookedUp = false; // a name the rule looks up
 };
+
+// A case is named by its name in test reports.
+inline void PrintTo(const TAddressCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
 
 inline std::vector<TAddressCase> GatewayAddressCases() {
     return {
