@@ -236,10 +236,12 @@ void TKovMainNavigation::DrawReadings() {
 }
 
 // A stray response leaves the line showing the last failure it showed.
+// The address field on the settings page also tells what kept its address from being dialled.
 void TKovMainNavigation::PortError(TPortStatus, TPortError ECode) {
     if (ECode != ERROR_ID) {
         StatusLabel->setText(StatusLineText(ECode));
     }
+    EditTCP_IPNum->setToolTip(AddressProblemText(Port->AddressProblem()));
 }
 
 // The link's state in the status codes' own texts; a stopped link says so, and a note on what
@@ -269,14 +271,16 @@ QString TKovMainNavigation::StatusLineText(TPortError ECode) const {
     case ERROR_ID:
         break;
     }
-    const QString& note = !FClosingNote.isEmpty()  ? FClosingNote
-                          : FAddressNote.isEmpty() ? sauna
-                                                   : FAddressNote;
+    const QString addressNote = AddressProblemText(Port->AddressProblem());
+    const QString& note = !FClosingNote.isEmpty() ? FClosingNote
+                          : addressNote.isEmpty()  ? sauna
+                                                   : addressNote;
     if (note.isEmpty()) {
         return state;
     }
     return ECode == NO_ERROR ? note : state + QStringLiteral(": ") + note;
 }
+
 void TKovMainNavigation::ShowLinkIndicators(TPortStatus State) {
     using namespace StatusColours;
     const bool stopped = State == PORT_STOP;

@@ -164,7 +164,6 @@ private:
     // What the status line adds to the link's state: under each sauna, how what the operator did
     // there stands; an address the gateway cannot be dialled at; a close that waits for a store.
     TSaunaNotes FNotes;
-    QString FAddressNote;
     QString FClosingNote;
     // Set while a failed request is being ended: the controller refused it, so it was not acted
     // on.

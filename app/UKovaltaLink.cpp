@@ -3,7 +3,6 @@
 // does; the two address-mode check boxes stay opposite.
 #include "UKovalta.h"
 
-#include "GatewayAddress.h"
 #include "StatusColours.h"
 #include "StrToInt.h"
 #include "TextColor.h"
@@ -50,10 +49,9 @@ void TKovMainNavigation::BtWiFiConnectClick(QObject*) {
     Port->SetSocketServerStart(true);
     ShowServerState(true);
     Port->SetServerTCPPortNum(portNum);
+    // The address goes to the port as typed: the port reads it by the one rule, and the status
+    // line says what kept it from being dialled.
     Port->SetServerTCPIPNum(EditTCP_IPNum->text());
-    FAddressNote = IsGatewayAddress(EditTCP_IPNum->text())
-                       ? QString()
-                       : QStringLiteral("adres bramki musi być adresem IPv4, np. 10.0.0.5");
     Port->TCPConnect();
 }
 

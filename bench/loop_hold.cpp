@@ -1,6 +1,7 @@
 // How long the port holds the event loop: the port with its real TCP client runs on its own timer
 // against one kind of gateway on 127.0.0.1 at a time, and every event the application delivers
-// is timed. The longest delivery is the longest the window would have been kept waiting.
+// is timed. The longest delivery is the longest the window would have been kept waiting. Two
+// gateways are dialled by name, so that the name is looked up at every connect.
 //
 //   loop_hold SIMULATOR [SECONDS]
 //
@@ -47,6 +48,9 @@ struct TGateway {
     const char* Name;
     std::vector<std::string> SimFlags; // empty with NeverAccepts
     bool NeverAccepts;
+    // Dialled by this name, looked up at every connect; "localhost" is found in the hosts file,
+    // so no lookup leaves the machine.
+    const char* Address = "127.0.0.1";
 };
 
 struct TResult {
@@ -69,7 +73,7 @@ TResult Poll(TTimedApplication& Application, const std::string& Simulator, const
         tcpPort = static_cast<std::uint16_t>(sim->Port());
     }
     TDravonPort port;
-    port.SetServerTCPIPNum(QStringLiteral("127.0.0.1"));
+    port.SetServerTCPIPNum(QString::fromLatin1(Gateway.Address));
     port.SetServerTCPPortNum(tcpPort);
     port.SetSocketServerStart(true);
     int answers = 0;
@@ -105,6 +109,8 @@ int main(int argc, char** argv) {
         {"never accepts (full backlog)", {}, true},
         {"answers 800 ms late", {"--delay", "800"}, false},
         {"closes every connection", {"--close-after", "1"}, false},
+        {"healthy, dialled as localhost", {}, false, "localhost"},
+        {"closes every one, as localhost", {"--close-after", "1"}, false, "localhost"},
     };
     std::printf("%-32s %12s %10s %8s\n", "Gateway", "Longest hold", "Events", "Answers");
     for (const TGateway& gateway : gateways) {

@@ -76,7 +76,7 @@ void TDravonPort::TCPConnect() {
 void TDravonPort::TCPDisconnect() {
     if (FWait == WAIT_CONNECT) {
         // Abandoned: the tick that started it does not go on with its transaction.
-        TCPClient->Disconnect();
+        GiveUpConnect();
         EndWait();
         ConnectEnded(false);
         return;
@@ -86,12 +86,26 @@ void TDravonPort::TCPDisconnect() {
     LinkDown();
 }
 
+// The address is read by the one rule the settings page shows; a name is looked up first, and
+// the lookup is part of the attempt, within its deadline.
 void TDravonPort::BeginConnect(bool ResumeStep) {
     if (FWait == WAIT_CONNECT)
         return; // one attempt at a time
-    TCPClient->SetHost(FServerTCPIPNum);
-    TCPClient->SetPort(static_cast<std::uint16_t>(FServerTCPPortNum & 0xFFFF));
-    switch (TCPClient->StartConnect()) {
+    const TGatewayAddress address = ReadGatewayAddress(FServerTCPIPNum);
+    FAddressProblem = address.Problem;
+    if (address.Problem != ADDRESS_FINE) {
+        ConnectEnded(false);
+        return;
+    }
+    FResumeStep = ResumeStep;
+    if (address.IsName) {
+        FLookUpPending = true;
+        BeginWait(WAIT_CONNECT, CONNECT_TIMEOUT_MS);
+        TCPClient->LookUp(address.Host,
+                          [this](const QList<QHostAddress>& Found) { NameFound(Found); });
+        return;
+    }
+    switch (Dial(address.Host)) {
     case TCP_CONNECT_UP:
         ConnectEnded(true);
         break;
@@ -99,10 +113,40 @@ void TDravonPort::BeginConnect(bool ResumeStep) {
         ConnectEnded(false);
         break;
     case TCP_CONNECT_PENDING:
-        FResumeStep = ResumeStep;
         BeginWait(WAIT_CONNECT, CONNECT_TIMEOUT_MS);
         break;
     }
+}
+
+TTCPConnect TDravonPort::Dial(const QString& IPv4) {
+    TCPClient->SetHost(IPv4);
+    TCPClient->SetPort(static_cast<std::uint16_t>(FServerTCPPortNum & 0xFFFF));
+    return TCPClient->StartConnect();
+}
+
+// The name is dialled at its first IPv4 address, within what is left of the attempt's deadline.
+void TDravonPort::NameFound(const QList<QHostAddress>& Found) {
+    FLookUpPending = false;
+    const auto ipv4 = std::find_if(Found.begin(), Found.end(), [](const QHostAddress& Address) {
+        return Address.protocol() == QAbstractSocket::IPv4Protocol;
+    });
+    if (ipv4 == Found.end()) {
+        FAddressProblem = Found.isEmpty() ? ADDRESS_NAME_UNKNOWN : ADDRESS_NAME_ONLY_IPV6;
+        EndConnect(false);
+        return;
+    }
+    const TTCPConnect state = Dial(ipv4->toString());
+    if (state != TCP_CONNECT_PENDING)
+        EndConnect(state == TCP_CONNECT_UP);
+}
+
+void TDravonPort::GiveUpConnect() {
+    if (FLookUpPending) {
+        FLookUpPending = false;
+        TCPClient->AbandonLookUp();
+        return;
+    }
+    TCPClient->Disconnect();
 }
 
 void TDravonPort::ConnectEnded(bool Connected) {
@@ -257,15 +301,21 @@ void TDravonPort::ContinueWait() {
 // The attempt stands, failed, or is given up at its deadline and abandoned; the tick that
 // started it then takes its step.
 void TDravonPort::ContinueConnect() {
-    TTCPConnect state = TCPClient->ConnectState();
+    TTCPConnect state = FLookUpPending ? TCP_CONNECT_PENDING : TCPClient->ConnectState();
     if (state == TCP_CONNECT_PENDING) {
         if (WaitGoesOn())
             return;
-        TCPClient->Disconnect();
+        if (FLookUpPending)
+            FAddressProblem = ADDRESS_NAME_UNKNOWN; // not resolved within the deadline
+        GiveUpConnect();
         state = TCP_CONNECT_FAILED;
     }
+    EndConnect(state == TCP_CONNECT_UP);
+}
+
+void TDravonPort::EndConnect(bool Connected) {
     EndWait();
-    ConnectEnded(state == TCP_CONNECT_UP);
+    ConnectEnded(Connected);
     if (FResumeStep)
         AdvanceTransaction();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "AnswerStream.h"
+#include "GatewayAddress.h"
 #include "PollFreshness.h"
 #include "SaunaMX.h"
 #include "SocketRTU.h"
@@ -79,6 +80,9 @@ public:
     // Starts a connection attempt to the gateway; its outcome comes between ticks. Nothing
     // starts while an attempt is pending.
     void TCPConnect();
+    // What stood in the way of dialling the address at the latest attempt; ADDRESS_FINE when it
+    // was dialled, whatever came of that.
+    TAddressProblem AddressProblem() const { return FAddressProblem; }
     // Closes the connection, or abandons a pending attempt at once.
     void TCPDisconnect();
     TPortWait Waiting() const { return FWait; }
@@ -158,6 +162,12 @@ private:
     // Whether the transaction may go on in this tick: false while a connect started here waits.
     bool CheckConnection();
     void BeginConnect(bool ResumeStep);
+    TTCPConnect Dial(const QString& IPv4);
+    void NameFound(const QList<QHostAddress>& Found);
+    // Abandons the lookup or the connection attempt in progress.
+    void GiveUpConnect();
+    // Ends the wait for an attempt, and the tick that started it takes its step.
+    void EndConnect(bool Connected);
     void ConnectEnded(bool Connected);
     void BeginWait(TPortWait Wait, std::int32_t TimeoutMs);
     // Looks whether the wait has ended, and if so finishes what it held up.
@@ -228,6 +238,9 @@ private:
     std::unique_ptr<QTimer> FDeadline;
     // The tick that started a connect goes on with its transaction once the connect has ended.
     bool FResumeStep = false;
+    // The attempt waits for the gateway's name to be looked up.
+    bool FLookUpPending = false;
+    TAddressProblem FAddressProblem = ADDRESS_FINE;
     // What the read found when it began: the connection standing, and the frames skipped and
     // bytes dropped before it, to tell what came during it.
     bool FReadLinkUp = false;

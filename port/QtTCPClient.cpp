@@ -1,7 +1,8 @@
 #include "QtTCPClient.h"
 
 #include "DialOnce.h"
-#include "GatewayAddress.h"
+
+#include <QHostInfo>
 
 #include <unistd.h>
 
@@ -14,13 +15,33 @@ TQtTCPClient::TQtTCPClient() {
 }
 
 TQtTCPClient::~TQtTCPClient() {
+    AbandonLookUp();
     AbandonAttempt();
+}
+
+// An answer to a lookup abandoned since, or to one before it, is dropped.
+void TQtTCPClient::LookUp(const QString& Name, TNameFound Found) {
+    AbandonLookUp();
+    const int serial = ++FLookUpSerial;
+    FLookUpId = QHostInfo::lookupHost(Name, &FLookUpReceiver,
+                                      [this, serial, Found = std::move(Found)](const QHostInfo& Info) {
+                                          if (serial != FLookUpSerial || FLookUpId < 0)
+                                              return;
+                                          FLookUpId = -1;
+                                          Found(Info.addresses());
+                                      });
+}
+
+void TQtTCPClient::AbandonLookUp() {
+    if (FLookUpId >= 0)
+        QHostInfo::abortHostLookup(FLookUpId);
+    FLookUpId = -1;
 }
 
 // Exactly one connection attempt per call: the previous connection, if any is left, is closed
 // first, and an attempt never starts again by itself.
 TTCPConnect TQtTCPClient::StartConnect() {
-    if (Connected() || !IsGatewayAddress(FHost))
+    if (Connected())
         return TCP_CONNECT_FAILED;
     FSocket.abort();
     AbandonAttempt();

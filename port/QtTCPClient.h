@@ -6,7 +6,8 @@
 
 #include <memory>
 
-// The production client: a QTcpSocket over IPv4, Nagle's algorithm left on, that never waits.
+// The production client: a QTcpSocket over IPv4, Nagle's algorithm left on, that never waits. A
+// host name is looked up by the system's resolver on Qt's lookup threads.
 // A connection attempt is a non-blocking socket of its own until it stands; then the QTcpSocket
 // takes it over. News of the socket reaches the port through the event loop.
 class TQtTCPClient final : public TTCPClient {
@@ -25,6 +26,8 @@ public:
     TTCPRead Read(QByteArray& Into) override;
     void Disconnect() override;
     void SetOnActivity(std::function<void()> OnActivity) override;
+    void LookUp(const QString& Name, TNameFound Found) override;
+    void AbandonLookUp() override;
 
 private:
     bool Connected() const { return FSocket.state() == QAbstractSocket::ConnectedState; }
@@ -40,4 +43,9 @@ private:
     int FAttempt = -1;
     std::unique_ptr<QSocketNotifier> FAttemptAnswered;
     std::function<void()> FOnActivity;
+    // The lookup in progress (-1: none), the number of the latest one, and the object answers
+    // are delivered to; none is delivered after the client has gone.
+    int FLookUpId = -1;
+    int FLookUpSerial = 0;
+    QObject FLookUpReceiver;
 };

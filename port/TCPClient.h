@@ -1,5 +1,7 @@
 #pragma once
 #include <QByteArray>
+#include <QHostAddress>
+#include <QList>
 #include <QString>
 
 #include <cstdint>
@@ -27,7 +29,8 @@ enum TTCPRead : std::uint8_t {
 };
 
 // The one TCP connection to the gateway, as the controller port uses it. No call ever waits on
-// the network: a connect is started and looked at later, a read takes what has arrived. The
+// the network: a lookup and a connect are started and looked at later, a read takes what has
+// arrived. The
 // client tells when a look may find something new. Every call reports failure by its result;
 // nothing throws.
 class TTCPClient {
@@ -36,8 +39,9 @@ public:
 
     virtual void SetHost(const QString& Host) = 0;
     virtual void SetPort(std::uint16_t Port) = 0;
-    // Starts one connection attempt. Failed at once when refused at once, already connected, or
-    // when the host is not an IPv4 address; up when it stood at once.
+    // Starts one connection attempt to the IPv4 address set as host. Failed at once when refused
+    // at once, already connected, or when the host is not an IPv4 address; up when it stood at
+    // once.
     virtual TTCPConnect StartConnect() = 0;
     // How the attempt started last stands; pending until it is answered or abandoned.
     virtual TTCPConnect ConnectState() = 0;
@@ -54,6 +58,13 @@ public:
     // OnActivity runs, from the event loop, whenever bytes arrive, an attempt is answered or the
     // peer closes: a pending connect or read may then go on at once.
     virtual void SetOnActivity(std::function<void()> OnActivity) = 0;
+    // Starts looking up the addresses of a host name, without waiting. Found runs once, from the
+    // event loop and never inside this call, with the addresses found (none when the name is
+    // unknown), unless the lookup is abandoned first.
+    using TNameFound = std::function<void(const QList<QHostAddress>& Addresses)>;
+    virtual void LookUp(const QString& Name, TNameFound Found) = 0;
+    // Abandons the lookup in progress, if any: its Found never runs.
+    virtual void AbandonLookUp() = 0;
     // The clock the link's deadlines are measured on, in milliseconds; it never jumps.
     virtual std::int64_t NowMs() const;
 };

@@ -1,5 +1,7 @@
 #pragma once
-// The texts the status view shows for the controller's model and firmware version.
+// The texts the status view shows for the controller's model and firmware version, and for what
+// keeps the gateway's address from being dialled.
+#include "GatewayAddress.h"
 
 #include <QString>
 
@@ -10,3 +12,6 @@ QString ControllerModelText(std::int32_t TypeCode);
 
 // Upper-case hexadecimal, at least three digits, with a point after the first: 0x110 is "1.10".
 QString FirmwareVersionText(std::int32_t Version);
+
+// Why the gateway's address is not dialled, in the operator's words; empty when it is.
+QString AddressProblemText(TAddressProblem Problem);

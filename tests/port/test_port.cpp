@@ -1,16 +1,21 @@
 #include "DravonRTU.h"
+#include "EventLoopWait.h"
 #include "FakeTCPClient.h"
 #include "ModbusReplies.h"
 #include "PollSetQueue.h"
 #include "PortRig.h"
 #include "SaunaREG.h"
 
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 
 namespace {
+using namespace std::chrono_literals;
 
 std::vector<std::int32_t> FirstNumbersWritten(const FakeTCPClient& Fake, std::size_t From) {
     std::vector<std::int32_t> firsts;
@@ -1303,3 +1308,64 @@ TEST(DravonPortFreshness, AnAnswerCountsForTheUnitItWasAskedOf) {
     EXPECT_EQ(FrameUnit(rig.Fake->Written.back()), 2);
 }
 
+
+// Looking the gateway's name up is part of the connect attempt and shares its 2000 ms deadline:
+// a lookup that never answers ends the attempt at the deadline with nothing dialled; a name found
+// late leaves its dial only the rest of the deadline; an attempt abandoned during the lookup dials
+// nothing when the answer comes after.
+TEST(DravonPortWaits, ANamesLookUpSharesTheConnectDeadline) {
+    PortRig rig;
+    rig.Port->SetServerTCPIPNum(QStringLiteral(" gateway.test "));
+    rig.Fake->Names[QStringLiteral("gateway.test")] = {QHostAddress(QStringLiteral("127.0.0.1"))};
+    TDravonPort& port = *rig.Port;
+
+    rig.Fake->LookUpTakesMs = -1;
+    port.TCPConnect();
+    EXPECT_EQ(rig.Fake->LookedUp, std::vector<QString>{QStringLiteral("gateway.test")});
+    rig.Arrive(1999);
+    EXPECT_EQ(port.Waiting(), WAIT_CONNECT);
+    rig.Arrive(1);
+    EXPECT_EQ(port.Waiting(), WAIT_NONE);
+    EXPECT_EQ(port.AddressProblem(), ADDRESS_NAME_UNKNOWN);
+    EXPECT_EQ(port.ErrorCode(), ERROR_NOT_CONNECTED);
+    EXPECT_EQ(rig.Fake->ConnectCalls, 0);
+
+    rig.Fake->LookUpTakesMs = 1500;
+    rig.Fake->ConnectTakesMs = 600;
+    port.TCPConnect();
+    rig.Arrive(1500);
+    EXPECT_EQ(rig.Fake->Host, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(rig.Fake->ConnectCalls, 1);
+    EXPECT_EQ(port.AddressProblem(), ADDRESS_FINE);
+    rig.Arrive(500);
+    EXPECT_EQ(port.Waiting(), WAIT_NONE);
+    EXPECT_EQ(rig.Fake->AbandonedAttempts, 1);
+    EXPECT_FALSE(rig.Fake->Connected());
+
+    rig.Fake->LookUpTakesMs = 500;
+    rig.Fake->ConnectTakesMs = 0;
+    port.TCPConnect();
+    port.TCPDisconnect();
+    EXPECT_EQ(port.Waiting(), WAIT_NONE);
+    rig.Arrive(1000);
+    EXPECT_EQ(rig.Fake->ConnectCalls, 1);
+    EXPECT_FALSE(rig.Fake->Connected());
+}
+
+// After a wait, the next tick comes a full interval after the wait ended, as after a step that
+// held the thread: an answer that ends a read late in an interval starts the interval afresh.
+TEST(DravonPortWaits, TheTickAfterAWaitComesAFullIntervalLater) {
+    PortRig rig;
+    rig.Port->Sockets->AddReadRWBlock(1, 1, 15, SOCKET_MODE_MULTI);
+    rig.StartConnected();
+    rig.Tick(); // the request goes out
+    rig.Tick(); // the read begins, and waits: nothing has come
+    ASSERT_EQ(rig.Port->Waiting(), WAIT_READ);
+    QTimer& timer = *rig.Port->SocketTimer;
+    timer.start();
+    ASSERT_TRUE(RunEventsUntil([&timer] { return timer.remainingTime() < 40; }, 500ms));
+    rig.Fake->Hold(rig.ControllerReply());
+    rig.Fake->Notify();
+    EXPECT_EQ(rig.Port->Waiting(), WAIT_NONE);
+    EXPECT_GT(timer.remainingTime(), 90);
+}

@@ -3,6 +3,7 @@
 #include "DravonRTU.h"
 #include "EventLoopWait.h"
 #include "G700SimProcess.h"
+#include "GatewayAddressCases.h"
 #include "LoopbackModbusServer.h"
 #include "LoopbackPeers.h"
 #include "PacedGateway.h"
@@ -307,11 +308,10 @@ TEST(DravonPortSocket, RefusedConnectionIsNotConnected) {
     EXPECT_FALSE(rig.Port.TCPClient->IsConnected());
 }
 
-// The gateway is reached by its address only: a name, even one the machine knows, is refused at
-// once without a lookup, so no connect can block beyond its time-out.
-TEST(QtTCPClient, OnlyAnIPv4AddressIsDialled) {
+// What is neither an IPv4 address nor a host name is refused at once, without a lookup.
+TEST(QtTCPClient, OnlyAnIPv4AddressOrANameIsDialled) {
     LoopbackModbusServer server;
-    for (const char* host : {"localhost", "127.0.0.1.", "::1", "", "127.0.0.1:502"}) {
+    for (const char* host : {"127.0.0.1.", "::1", "", "127.0.0.1:502"}) {
         SocketRig rig(server.Port());
         rig.Port.SetServerTCPIPNum(QString::fromLatin1(host));
         rig.Port.TCPConnect();
@@ -676,3 +676,21 @@ TEST(DravonPortPace, ReadingsStayLiveAtEveryPaceWithinTheDeadlineAndGoOldWhenAns
     }
 }
 
+// The real client's dialler by the one address rule, against a gateway on loopback: an address
+// is dialled as the rule reads it, or not at all. The names are the scripted resolver's rows, so
+// that no lookup here reaches the system's resolver.
+TEST(DravonPortAddress, TheRealDiallerDialsWhatTheRuleReads) {
+    for (const TAddressCase& c : GatewayAddressCases()) {
+        if (c.LookedUp)
+            continue;
+        SCOPED_TRACE(c.Name);
+        TPacedGateway gateway([] { return 0; });
+        TDravonPort port;
+        port.SetServerTCPIPNum(c.Typed);
+        port.SetServerTCPPortNum(gateway.Port());
+        port.TCPConnect();
+        RunEventsUntil([&port] { return port.Waiting() == WAIT_NONE; }, 3000ms);
+        EXPECT_EQ(port.TCPClient->IsConnected(), !c.Dialled.isEmpty());
+        EXPECT_EQ(port.AddressProblem(), c.Problem);
+    }
+}

@@ -2,6 +2,7 @@
 // work time and dial, lamps and buttons, model, version and sauna number.
 #include "WindowRig.h"
 
+#include "GatewayAddressCases.h"
 #include "ModbusReplies.h"
 #include "RepaintWatch.h"
 #include "SaunaREG.h"
@@ -964,8 +965,8 @@ TEST_F(TrustedReadings, TheReadingsNamesAreMadeOnlyWhileAScreenReaderListens) {
     EXPECT_EQ(Window.BtHeaterSS->accessibleName(), QString::fromUtf8("Grzanie, wyłączone"));
 }
 
-// Locked while the link runs, and looking it; a gateway name is refused with a word why.
-TEST_F(TrustedReadings, TheSettingsPageShowsLockedFieldsAndRefusesANameInWords) {
+// Locked while the link runs, and looking it.
+TEST_F(TrustedReadings, TheSettingsPageShowsLockedFields) {
     PassTheStartAndOnePollSet();
     QTest::mouseClick(Window.BtSelTabSettings, Qt::LeftButton);
     EXPECT_FALSE(Window.EditTCP_IPNum->isEnabled());
@@ -974,18 +975,59 @@ TEST_F(TrustedReadings, TheSettingsPageShowsLockedFieldsAndRefusesANameInWords) 
               palette.color(QPalette::Active, QPalette::Text));
     EXPECT_NE(palette.color(QPalette::Disabled, QPalette::Base),
               palette.color(QPalette::Active, QPalette::Base));
-
-    QTest::mouseClick(Window.BtWiFiConnect, Qt::LeftButton); // stop
-    for (int tick = 0; tick < 10 && Window.Port->SocketServerStart(); ++tick) {
-        Rig.Tick(1);
-    }
-    EXPECT_TRUE(Window.EditTCP_IPNum->isEnabled());
-    Window.EditTCP_IPNum->setText(QStringLiteral("bramka.local"));
-    QTest::mouseClick(Window.BtWiFiConnect, Qt::LeftButton); // start
-    Rig.Tick(1);
-    EXPECT_EQ(Rig.Fake->Host, QStringLiteral("bramka.local"));
-    EXPECT_TRUE(
-        Window.StatusLabel->text().contains(QStringLiteral("adres bramki musi być adresem IPv4")));
 }
+
+// One address rule, whether the operator types the address on the settings page and starts the
+// link, or the settings file holds it at start: what is dialled, what the status line and the
+// address field say, and what the settings file keeps (what was typed).
+class AddressRule : public ::testing::TestWithParam<TAddressCase> {
+protected:
+    // After the connect, a failed request reports the failure with its note.
+    static constexpr int CONNECT_AND_REPORT = 2 + 3;
+
+    static void ExpectDialledAndSaid(WindowRig& Rig, const TAddressCase& Case) {
+        TKovMainNavigation& window = *Rig.Window;
+        EXPECT_EQ(Rig.Fake->Host, Case.Dialled);
+        EXPECT_EQ(Rig.Fake->ConnectCalls > 0, !Case.Dialled.isEmpty());
+        EXPECT_EQ(window.Port->AddressProblem(), Case.Problem);
+        if (Case.Note.isEmpty()) {
+            EXPECT_EQ(window.EditTCP_IPNum->toolTip(), QString());
+            EXPECT_FALSE(window.StatusLabel->text().contains(QStringLiteral("bramk")))
+                << window.StatusLabel->text().toStdString();
+        } else {
+            EXPECT_TRUE(window.EditTCP_IPNum->toolTip().contains(Case.Note));
+            EXPECT_EQ(window.StatusLabel->text(),
+                      QStringLiteral("TCP NOT Connected: ") + window.EditTCP_IPNum->toolTip());
+        }
+        Rig.Close();
+        EXPECT_EQ(Rig.Saved(QStringLiteral("ServerTCP-IP")), Case.Typed);
+    }
+};
+
+TEST_P(AddressRule, TypedOnTheSettingsPage) {
+    const TAddressCase& c = GetParam();
+    WindowRig rig; // the link stopped at start
+    KnowGatewayNames(*rig.Fake);
+    rig.Tick(TDravonPort::START_DELAY_TICKS);
+    QTest::mouseClick(rig.Window->BtSelTabSettings, Qt::LeftButton);
+    rig.Window->EditTCP_IPNum->setText(c.Typed);
+    QTest::mouseClick(rig.Window->BtWiFiConnect, Qt::LeftButton);
+    rig.Tick(CONNECT_AND_REPORT);
+    ExpectDialledAndSaid(rig, c);
+}
+
+TEST_P(AddressRule, HeldByTheSettingsFileAtStart) {
+    const TAddressCase& c = GetParam();
+    TSettingsFile file = LinkOnAtStart();
+    file.Address = c.Typed;
+    WindowRig rig(file);
+    KnowGatewayNames(*rig.Fake);
+    EXPECT_EQ(rig.Window->EditTCP_IPNum->text(), c.Typed);
+    rig.Tick(TDravonPort::START_DELAY_TICKS + CONNECT_AND_REPORT);
+    ExpectDialledAndSaid(rig, c);
+}
+
+INSTANTIATE_TEST_SUITE_P(Addresses, AddressRule, ::testing::ValuesIn(GatewayAddressCases()),
+                         [](const auto& info) { return info.param.Name; });
 
 } // namespace

@@ -1,9 +1,16 @@
 #include "FakeTCPClient.h"
 
 #include <algorithm>
+#include <utility>
 
+// A lookup is answered as the clock moves past its time; Advance(0) comes from inside the port's
+// own calls, where no answer may run.
 void FakeTCPClient::Advance(std::int64_t Ms) {
     FNow += Ms;
+    if (Ms > 0 && FLookUp && FLookUpDue >= 0 && FLookUpDue <= FNow) {
+        const TNameFound found = std::exchange(FLookUp, nullptr);
+        found(FLookUpAnswer);
+    }
     while (!FArrivals.empty() && FArrivals.front().At <= FNow) {
         const Arrival next = FArrivals.front();
         FArrivals.pop_front();
@@ -12,6 +19,14 @@ void FakeTCPClient::Advance(std::int64_t Ms) {
         else if (FConnected)
             FHeld.append(next.Bytes);
     }
+}
+
+void FakeTCPClient::LookUp(const QString& Name, TNameFound Found) {
+    LookedUp.push_back(Name);
+    FLookUp = std::move(Found);
+    FLookUpDue = LookUpTakesMs < 0 ? -1 : FNow + LookUpTakesMs;
+    const auto known = Names.find(Name);
+    FLookUpAnswer = known == Names.end() ? QList<QHostAddress>() : known->second;
 }
 
 void FakeTCPClient::Notify() {

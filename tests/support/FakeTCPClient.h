@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <vector>
 
 // A scripted TCP client on a clock of its own: tests decide what arrives and when (whole, split,
@@ -46,7 +47,12 @@ public:
     void SetConnected(bool Val) { FConnected = Val; }
     bool AttemptPending() const { return FAttemptPending; }
 
+    // The names the scripted resolver knows, and how long a lookup takes.
+    std::map<QString, QList<QHostAddress>> Names;
+    std::int64_t LookUpTakesMs = 0;
+
     // What the port did.
+    std::vector<QString> LookedUp;
     std::vector<QByteArray> Written;
     std::int32_t ConnectCalls = 0;
     std::int32_t DisconnectCalls = 0;
@@ -65,6 +71,10 @@ public:
     void SetOnActivity(std::function<void()> OnActivity) override {
         FOnActivity = std::move(OnActivity);
     }
+    // Looks the name up in Names alone, never in any resolver: the answer comes LookUpTakesMs
+    // later on the clock (with the next Advance when 0), never when negative.
+    void LookUp(const QString& Name, TNameFound Found) override;
+    void AbandonLookUp() override { FLookUp = nullptr; }
     std::int64_t NowMs() const override { return FNow; }
 
 private:
@@ -85,4 +95,8 @@ private:
     // Ordered by their time.
     std::deque<Arrival> FArrivals;
     std::function<void()> FOnActivity;
+    // The lookup in progress and when it is answered.
+    TNameFound FLookUp;
+    std::int64_t FLookUpDue = 0;
+    QList<QHostAddress> FLookUpAnswer;
 };

@@ -68,6 +68,10 @@ public:
     void SetOnActivity(std::function<void()> OnActivity) override {
         FClient->SetOnActivity(std::move(OnActivity));
     }
+    void LookUp(const QString& Name, TNameFound Found) override {
+        FClient->LookUp(Name, std::move(Found));
+    }
+    void AbandonLookUp() override { FClient->AbandonLookUp(); }
     std::int64_t NowMs() const override { return FNow; }
 
 private:
