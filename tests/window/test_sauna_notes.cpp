@@ -264,8 +264,8 @@ TEST_P(StoreLeftBehind, FailsWithItsNoteUnderItsSauna) {
     EXPECT_EQ(Note(), "nastawa nie została zapisana");
 }
 
-std::string LeaveName(const ::testing::TestParamInfo<TLeave>& Info) {
-    switch (Info.param) {
+std::string LeaveName(TLeave Leave) {
+    switch (Leave) {
     case FOR_THE_MAIN_PAGE:
         return "ForTheMainPage";
     case FOR_THE_WORK_TIME_PAGE:
@@ -276,10 +276,14 @@ std::string LeaveName(const ::testing::TestParamInfo<TLeave>& Info) {
     return "ForAnotherSauna";
 }
 
+void PrintTo(TLeave Leave, std::ostream* Out) {
+    *Out << LeaveName(Leave);
+}
+
 INSTANTIATE_TEST_SUITE_P(Left, StoreLeftBehind,
                          ::testing::Values(FOR_THE_MAIN_PAGE, FOR_THE_WORK_TIME_PAGE,
                                            FOR_ANOTHER_SAUNA),
-                         LeaveName);
+                         [](const auto& info) { return LeaveName(info.param); });
 
 // The lost store's note outlasts an output command that goes through and a stopped link; the
 // operator's opening of the page again ends it, and so does a store anew.
