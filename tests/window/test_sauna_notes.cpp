@@ -6,6 +6,7 @@
 // lasts until the operator opens the page again or stores anew; and a close waits for a store on
 // its way. Register numbers and command codes are written out as the controller knows them.
 #include "ControllerBus.h"
+#include "FitToScreen.h"
 #include "LinkedWindow.h"
 #include "ModbusReplies.h"
 #include "QtPrinters.h"
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace {
@@ -363,18 +365,33 @@ TEST_F(SaunaNotes, ASaunaChangeShowsTheChosenSaunasOwnRingNoteAndSetpoint) {
 }
 
 // A close while a store is on its way waits for it and says so; the window closes once it is
-// stored. A store that cannot go (the link being stopped) or is refused meanwhile is said not
-// stored, and the next close closes.
-TEST_F(SaunaNotes, ACloseWaitsForTheStoreOnItsWay) {
+// stored, also when it is shown in the scroll area of a screen lower than the panel. A store that
+// cannot go (the link being stopped) or is refused meanwhile is said not stored, and the next
+// close closes.
+class CloseOfTheWindow : public SaunaNotes, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CloseOfTheWindow, WaitsForTheStoreOnItsWay) {
     GatewayMs = 300;
-    Window.show();
+    const std::unique_ptr<QScrollArea> fitted =
+        GetParam() ? FitToScreen(Window, QSize(1366, 768)) : nullptr;
+    ASSERT_EQ(fitted != nullptr, GetParam());
+    QWidget& shown = fitted ? static_cast<QWidget&>(*fitted) : Window;
+    shown.show();
     StoreOneUp();
-    EXPECT_FALSE(Window.close());
-    EXPECT_TRUE(Window.isVisible());
+    EXPECT_FALSE(shown.close());
+    EXPECT_TRUE(shown.isVisible());
     EXPECT_EQ(Note(), "kończenie zapisu nastawy...");
-    ASSERT_TRUE(Link.TickUntil([this] { return !Window.isVisible(); }));
+    EXPECT_TRUE(Link.TickUntil([&shown] { return !shown.isVisible(); }));
     EXPECT_EQ(Bus.Unit(1).ReadTableREG(TEMP_SET), 810);
+    if (fitted) {
+        fitted->takeWidget();
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shown, CloseOfTheWindow, ::testing::Values(false, true),
+                         [](const auto& info) {
+                             return std::string(info.param ? "InAScrollArea" : "AsItIs");
+                         });
 
 TEST_F(SaunaNotes, ACloseSaysAStoreThatCannotGoWasNotStored) {
     Window.show();
