@@ -133,7 +133,8 @@ protected:
     TKovMainNavigation& Window = Link.Window();
 };
 
-enum TOperatorDid : std::uint8_t { LIGHT_1_CLICKED, TEMPERATURE_STORED };
+// The fault hits the last of the requests: the store command, the second of two clicks.
+enum TOperatorDid : std::uint8_t { LIGHT_1_CLICKED, LIGHT_1_CLICKED_TWICE, TEMPERATURE_STORED };
 enum TRequestFate : std::uint8_t { ANSWER_LOST, REQUEST_LOST, REFUSED };
 
 struct TSettleCase {
@@ -148,6 +149,8 @@ struct TSettleCase {
     const char* NoteAfter;
     const char* CaptionWhile;
     const char* CaptionAfter;
+    // What the controller holds afterwards: its temperature setpoint, or light 1 (on before).
+    std::int32_t ControllerAfter;
 };
 
 void PrintTo(const TSettleCase& Case, std::ostream* Out) {
@@ -166,15 +169,19 @@ TEST_P(NoteSettlement, ByWhatTheSaunaThenHoldsAndOnlyUnderThatSauna) {
         Choose(row.Sauna);
         ASSERT_TRUE(Live());
     }
-    const std::function<bool(const QByteArray&)> faulty =
-        CommandWrite(row.Did == LIGHT_1_CLICKED ? CMD_LIGHT1_CODE : STORE_TEMP);
+    const bool store = row.Did == TEMPERATURE_STORED;
+    const int faulty = row.Did == LIGHT_1_CLICKED_TWICE ? 2 : 1;
     (row.Fate == ANSWER_LOST    ? AnswerLost
      : row.Fate == REQUEST_LOST ? RequestLost
-                                : Refused) = faulty;
-    const bool lightWas = Bus.Unit(row.Sauna).ReadTableBIT(LIGHT1);
-    if (row.Did == LIGHT_1_CLICKED) {
+                                : Refused) =
+        [write = CommandWrite(store ? STORE_TEMP : CMD_LIGHT1_CODE), faulty, seen = 0](
+            const QByteArray& Request) mutable { return write(Request) && ++seen == faulty; };
+    if (!store) {
+        ASSERT_TRUE(Bus.Unit(row.Sauna).ReadTableBIT(LIGHT1));
         Click(Window.BtSelTabMain);
-        Click(Window.BtLight1SS);
+        for (int click = 0; click < faulty; ++click) {
+            Click(Window.BtLight1SS);
+        }
         ASSERT_TRUE(Link.TickUntil([this] { return !Note().isEmpty(); }));
     } else {
         StoreOneUp();
@@ -184,7 +191,7 @@ TEST_P(NoteSettlement, ByWhatTheSaunaThenHoldsAndOnlyUnderThatSauna) {
     EXPECT_EQ(Note(), QString::fromUtf8(row.NoteWhile));
     EXPECT_EQ(Window.StatusLabel->accessibleName(),
               QStringLiteral("Stan połączenia: ") + Window.StatusLabel->text());
-    if (row.Did == TEMPERATURE_STORED) {
+    if (store) {
         EXPECT_TRUE(Window.LabSetTemp->accessibleName().endsWith(
             QStringLiteral(", ") + QString::fromUtf8(row.CaptionWhile).toLower()))
             << Window.LabSetTemp->accessibleName().toStdString();
@@ -196,14 +203,12 @@ TEST_P(NoteSettlement, ByWhatTheSaunaThenHoldsAndOnlyUnderThatSauna) {
     Refused = nullptr;
     Link.Rig.Tick(2 * 5 * 6);
     EXPECT_EQ(Note(), QString::fromUtf8(row.NoteAfter));
-    if (row.Did == TEMPERATURE_STORED) {
+    if (store) {
         EXPECT_EQ(Caption(), QString::fromUtf8(row.CaptionAfter));
-        const bool stored = Bus.Unit(row.Sauna).ReadTableREG(TEMP_SET) != 800;
-        EXPECT_EQ(stored, QString::fromUtf8(row.NoteAfter).isEmpty());
-    } else {
-        const bool switched = Bus.Unit(row.Sauna).ReadTableBIT(LIGHT1) != lightWas;
-        EXPECT_EQ(switched, QString::fromUtf8(row.NoteAfter).isEmpty());
     }
+    EXPECT_EQ(store ? Bus.Unit(row.Sauna).ReadTableREG(TEMP_SET)
+                    : std::int32_t{Bus.Unit(row.Sauna).ReadTableBIT(LIGHT1)},
+              row.ControllerAfter);
 
     Choose(row.Other);
     EXPECT_EQ(Note(), "");
@@ -218,21 +223,26 @@ TEST_P(NoteSettlement, ByWhatTheSaunaThenHoldsAndOnlyUnderThatSauna) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, NoteSettlement,
     ::testing::Values(TSettleCase{"StoreAnswerLostButStored", TEMPERATURE_STORED, ANSWER_LOST, 1, 2,
-                                  "nastawa niepotwierdzona", "", "Zmiana niepotwierdzona", ""},
+                                  "nastawa niepotwierdzona", "", "Zmiana niepotwierdzona", "", 810},
                       TSettleCase{"StoreLostAndNotStored", TEMPERATURE_STORED, REQUEST_LOST, 1, 2,
                                   "nastawa niepotwierdzona", "nastawa nie została zapisana",
-                                  "Zmiana niepotwierdzona", "Zmiana niezapisana"},
+                                  "Zmiana niepotwierdzona", "Zmiana niezapisana", 800},
                       TSettleCase{"StoreRefusedBySauna3", TEMPERATURE_STORED, REFUSED, 3, 1,
                                   "nastawa nie została zapisana", "nastawa nie została zapisana",
-                                  "Zmiana niezapisana", "Zmiana niezapisana"},
+                                  "Zmiana niezapisana", "Zmiana niezapisana", 800},
                       TSettleCase{"CommandAnswerLostButSwitched", LIGHT_1_CLICKED, ANSWER_LOST, 1,
-                                  2, "polecenie niepotwierdzone", "", "", ""},
+                                  2, "polecenie niepotwierdzone", "", "", "", 0},
+                      TSettleCase{"SecondOfTwoAnswerLostBothSwitched", LIGHT_1_CLICKED_TWICE,
+                                  ANSWER_LOST, 1, 2, "polecenie niepotwierdzone", "", "", "", 1},
+                      TSettleCase{"SecondOfTwoLostOneSwitched", LIGHT_1_CLICKED_TWICE, REQUEST_LOST,
+                                  1, 2, "polecenie niepotwierdzone",
+                                  "polecenie nie dotarło do sterownika", "", "", 0},
                       TSettleCase{"CommandLostAndNotSwitched", LIGHT_1_CLICKED, REQUEST_LOST, 2, 4,
                                   "polecenie niepotwierdzone",
-                                  "polecenie nie dotarło do sterownika", "", ""},
+                                  "polecenie nie dotarło do sterownika", "", "", 1},
                       TSettleCase{"CommandRefusedBySauna3", LIGHT_1_CLICKED, REFUSED, 3, 1,
                                   "polecenie nie dotarło do sterownika",
-                                  "polecenie nie dotarło do sterownika", "", ""}),
+                                  "polecenie nie dotarło do sterownika", "", "", 1}),
     [](const auto& info) { return info.param.Name; });
 
 // A store that fails after its page was left is still said, under its sauna, however the page
