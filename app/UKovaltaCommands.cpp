@@ -81,11 +81,14 @@ void TKovMainNavigation::BtSaunaModeClick(QObject* Sender) {
     SendCommand(Sender, CMD_HEAT_MODE, {.Coil = false, .Num = REG_HEAT_MODE});
 }
 
-// What showed the output before the command is kept while the selected sauna's reading of it
-// is known: it tells later whether a command whose answer was lost was acted on. An answered
-// command is the operator's action gone through, which ends the sauna's note on commands.
+// What the output will show before the command acts is kept while the selected sauna's reading
+// of it is known: it tells later whether a command whose answer was lost was acted on. Each
+// command still on its way before this one switches an output over once more; where one steps
+// the heating mode, what it will show is not known. An answered command is the operator's
+// action gone through, which ends the sauna's note on commands.
 void TKovMainNavigation::SendCommand(QObject* Sender, std::int32_t Code, TReadBack Shows) {
     const std::uint8_t unit = Port->SlaveAddr();
+    const std::int32_t ahead = FPending.NotYetShown(unit, Shows);
     const std::int32_t slot = Port->Sockets->AddWriteRW(unit, REG_COMMAND, Code);
     auto* button = qobject_cast<TStyledButton*>(Sender);
     if (slot == 0 || button == nullptr) {
@@ -93,8 +96,8 @@ void TKovMainNavigation::SendCommand(QObject* Sender, std::int32_t Code, TReadBa
     }
     std::optional<std::int32_t> before;
     if (Shows.Coil && Port->AgeBIT(Shows.Num) != READING_UNKNOWN) {
-        before = Port->Sauna->ReadTableBIT(Shows.Num);
-    } else if (!Shows.Coil && Port->AgeREG(Shows.Num) != READING_UNKNOWN) {
+        before = Port->Sauna->ReadTableBIT(Shows.Num) != (ahead % 2 == 1);
+    } else if (!Shows.Coil && ahead == 0 && Port->AgeREG(Shows.Num) != READING_UNKNOWN) {
         before = Port->Sauna->ReadTableREG(Shows.Num);
     }
     Port->Sockets->SetOnSocketEnd(slot, [this, unit](std::int32_t SocketNum) {

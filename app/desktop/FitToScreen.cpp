@@ -38,6 +38,9 @@ std::unique_ptr<QScrollArea> FitToScreen(QWidget& Window, const QSize& Available
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     area->verticalScrollBar()->setStyleSheet(DarkScrollBarSheet());
     area->setWidget(&Window);
+    // The panel decides whether the area may close, as it does for its own close: the area's
+    // close event goes to it first.
+    area->installEventFilter(&Window);
     area->setFixedSize(Window.width() + area->verticalScrollBar()->sizeHint().width(), height);
     return area;
 }

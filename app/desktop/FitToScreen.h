@@ -10,5 +10,6 @@
 
 // The scroll area to show instead of Window on a screen whose available size is Available, or
 // nothing when the window fits. Window stays the caller's: take it back (takeWidget) before
-// the area goes.
+// the area goes. The area's close event goes to Window's event filter first, which may keep the
+// area open.
 std::unique_ptr<QScrollArea> FitToScreen(QWidget& Window, const QSize& Available);

@@ -57,6 +57,14 @@ void TPendingCommands::Select(std::uint8_t Unit) {
     }
 }
 
+std::int32_t TPendingCommands::NotYetShown(std::uint8_t Unit, TReadBack Shows) const {
+    return static_cast<std::int32_t>(
+        std::count_if(FCommands.begin(), FCommands.end(), [Unit, Shows](const TCommand& c) {
+            return c.Sent.Unit == Unit && c.Sent.Shows.Coil == Shows.Coil &&
+                   c.Sent.Shows.Num == Shows.Num;
+        }));
+}
+
 void TPendingCommands::ShowLook(TStyledButton* Button) const {
     Button->SetPending(
         std::any_of(FCommands.begin(), FCommands.end(), [this, Button](const TCommand& c) {

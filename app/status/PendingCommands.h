@@ -37,6 +37,8 @@ public:
     std::optional<TSentCommand> Failed(std::int32_t Slot);
     // The buttons show the commands of sauna Unit, and only those.
     void Select(std::uint8_t Unit);
+    // The commands to sauna Unit that Shows has not yet shown.
+    std::int32_t NotYetShown(std::uint8_t Unit, TReadBack Shows) const;
 
 private:
     struct TCommand {

@@ -200,6 +200,16 @@ TEST_P(LoadingPage, DisablesItsControlsAndSaysSo) {
         EXPECT_FALSE(control->isEnabled());
     }
     EXPECT_EQ(NameOf(value), what + QString::fromUtf8(", wczytywanie nastawy"));
+    // Nor does the disabled bar take a value from the screen reader: it neither jumps nor snaps
+    // back, and nothing is announced.
+    QWidget* bar = controls.back();
+    const double before = Accessible(bar)->valueInterface()->currentValue().toDouble();
+    {
+        const TAnnouncements announced;
+        Accessible(bar)->valueInterface()->setCurrentValue(before + 20);
+        EXPECT_EQ(Accessible(bar)->valueInterface()->currentValue().toDouble(), before);
+        EXPECT_EQ(announced.Values(bar), std::vector<double>{});
+    }
 
     const QString then = what + QString::fromUtf8(page.Then);
     ASSERT_TRUE(Link.TickUntil([&] { return NameOf(value) == then; }, 600))

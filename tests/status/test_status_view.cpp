@@ -762,6 +762,36 @@ TEST_F(TrustedReadings, TheSaunaPageMarksTheSelectedSauna) {
     EXPECT_EQ(marked(), std::vector<int>{4});
 }
 
+// A sauna chosen while nothing of any sauna is known shows its own number at once, on screen and
+// to a screen reader, whether the link is stopped or its gateway silent.
+class ChosenWhileUnknown : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ChosenWhileUnknown, ShowsItsOwnNumber) {
+    TSettingsFile file;
+    file.ConnectAuto = GetParam();
+    WindowRig rig(file);
+    rig.Fake->Responder = [](const QByteArray&) { return QByteArray(); };
+    const TScreenReaderOn screenReader;
+    rig.Tick(40);
+    TKovMainNavigation& window = *rig.Window;
+    QWidget* const buttons[] = {window.BtSelectSauna1, window.BtSelectSauna2, window.BtSelectSauna3,
+                                window.Button1};
+    for (const int sauna : {3, 2, 4, 1}) {
+        SCOPED_TRACE(testing::Message() << "sauna " << sauna);
+        QTest::mouseClick(buttons[sauna - 1], Qt::LeftButton);
+        const QString name = QStringLiteral("Sauna ") + QString::number(sauna);
+        EXPECT_EQ(window.LabSaunaAddr->text(), name);
+        EXPECT_EQ(window.LabSaunaAddr->accessibleName(), QStringLiteral("Wybrana ") + name);
+        rig.Tick(5);
+        EXPECT_EQ(window.LabSaunaAddr->text(), name);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, ChosenWhileUnknown, ::testing::Values(false, true),
+                         [](const auto& info) {
+                             return std::string(info.param ? "GatewaySilent" : "LinkStopped");
+                         });
+
 // Each reading and output of the heating sauna 1 as it stands, on screen and in its accessible
 // name: live, old (answered, then not for 7 s, or the link stopped) and unknown (before the first
 // answer, after a change to a sauna that does not answer, after the link's start).

@@ -6,6 +6,7 @@
 // lasts until the operator opens the page again or stores anew; and a close waits for a store on
 // its way. Register numbers and command codes are written out as the controller knows them.
 #include "ControllerBus.h"
+#include "FitToScreen.h"
 #include "LinkedWindow.h"
 #include "ModbusReplies.h"
 #include "QtPrinters.h"
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace {
@@ -131,7 +133,8 @@ protected:
     TKovMainNavigation& Window = Link.Window();
 };
 
-enum TOperatorDid : std::uint8_t { LIGHT_1_CLICKED, TEMPERATURE_STORED };
+// The fault hits the last of the requests: the store command, the second of two clicks.
+enum TOperatorDid : std::uint8_t { LIGHT_1_CLICKED, LIGHT_1_CLICKED_TWICE, TEMPERATURE_STORED };
 enum TRequestFate : std::uint8_t { ANSWER_LOST, REQUEST_LOST, REFUSED };
 
 struct TSettleCase {
@@ -146,6 +149,8 @@ struct TSettleCase {
     const char* NoteAfter;
     const char* CaptionWhile;
     const char* CaptionAfter;
+    // What the controller holds afterwards: its temperature setpoint, or light 1 (on before).
+    std::int32_t ControllerAfter;
 };
 
 void PrintTo(const TSettleCase& Case, std::ostream* Out) {
@@ -164,15 +169,19 @@ TEST_P(NoteSettlement, ByWhatTheSaunaThenHoldsAndOnlyUnderThatSauna) {
         Choose(row.Sauna);
         ASSERT_TRUE(Live());
     }
-    const std::function<bool(const QByteArray&)> faulty =
-        CommandWrite(row.Did == LIGHT_1_CLICKED ? CMD_LIGHT1_CODE : STORE_TEMP);
+    const bool store = row.Did == TEMPERATURE_STORED;
+    const int faulty = row.Did == LIGHT_1_CLICKED_TWICE ? 2 : 1;
     (row.Fate == ANSWER_LOST    ? AnswerLost
      : row.Fate == REQUEST_LOST ? RequestLost
-                                : Refused) = faulty;
-    const bool lightWas = Bus.Unit(row.Sauna).ReadTableBIT(LIGHT1);
-    if (row.Did == LIGHT_1_CLICKED) {
+                                : Refused) =
+        [write = CommandWrite(store ? STORE_TEMP : CMD_LIGHT1_CODE), faulty, seen = 0](
+            const QByteArray& Request) mutable { return write(Request) && ++seen == faulty; };
+    if (!store) {
+        ASSERT_TRUE(Bus.Unit(row.Sauna).ReadTableBIT(LIGHT1));
         Click(Window.BtSelTabMain);
-        Click(Window.BtLight1SS);
+        for (int click = 0; click < faulty; ++click) {
+            Click(Window.BtLight1SS);
+        }
         ASSERT_TRUE(Link.TickUntil([this] { return !Note().isEmpty(); }));
     } else {
         StoreOneUp();
@@ -182,7 +191,7 @@ TEST_P(NoteSettlement, ByWhatTheSaunaThenHoldsAndOnlyUnderThatSauna) {
     EXPECT_EQ(Note(), QString::fromUtf8(row.NoteWhile));
     EXPECT_EQ(Window.StatusLabel->accessibleName(),
               QStringLiteral("Stan połączenia: ") + Window.StatusLabel->text());
-    if (row.Did == TEMPERATURE_STORED) {
+    if (store) {
         EXPECT_TRUE(Window.LabSetTemp->accessibleName().endsWith(
             QStringLiteral(", ") + QString::fromUtf8(row.CaptionWhile).toLower()))
             << Window.LabSetTemp->accessibleName().toStdString();
@@ -194,14 +203,12 @@ TEST_P(NoteSettlement, ByWhatTheSaunaThenHoldsAndOnlyUnderThatSauna) {
     Refused = nullptr;
     Link.Rig.Tick(2 * 5 * 6);
     EXPECT_EQ(Note(), QString::fromUtf8(row.NoteAfter));
-    if (row.Did == TEMPERATURE_STORED) {
+    if (store) {
         EXPECT_EQ(Caption(), QString::fromUtf8(row.CaptionAfter));
-        const bool stored = Bus.Unit(row.Sauna).ReadTableREG(TEMP_SET) != 800;
-        EXPECT_EQ(stored, QString::fromUtf8(row.NoteAfter).isEmpty());
-    } else {
-        const bool switched = Bus.Unit(row.Sauna).ReadTableBIT(LIGHT1) != lightWas;
-        EXPECT_EQ(switched, QString::fromUtf8(row.NoteAfter).isEmpty());
     }
+    EXPECT_EQ(store ? Bus.Unit(row.Sauna).ReadTableREG(TEMP_SET)
+                    : std::int32_t{Bus.Unit(row.Sauna).ReadTableBIT(LIGHT1)},
+              row.ControllerAfter);
 
     Choose(row.Other);
     EXPECT_EQ(Note(), "");
@@ -216,21 +223,26 @@ TEST_P(NoteSettlement, ByWhatTheSaunaThenHoldsAndOnlyUnderThatSauna) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, NoteSettlement,
     ::testing::Values(TSettleCase{"StoreAnswerLostButStored", TEMPERATURE_STORED, ANSWER_LOST, 1, 2,
-                                  "nastawa niepotwierdzona", "", "Zmiana niepotwierdzona", ""},
+                                  "nastawa niepotwierdzona", "", "Zmiana niepotwierdzona", "", 810},
                       TSettleCase{"StoreLostAndNotStored", TEMPERATURE_STORED, REQUEST_LOST, 1, 2,
                                   "nastawa niepotwierdzona", "nastawa nie została zapisana",
-                                  "Zmiana niepotwierdzona", "Zmiana niezapisana"},
+                                  "Zmiana niepotwierdzona", "Zmiana niezapisana", 800},
                       TSettleCase{"StoreRefusedBySauna3", TEMPERATURE_STORED, REFUSED, 3, 1,
                                   "nastawa nie została zapisana", "nastawa nie została zapisana",
-                                  "Zmiana niezapisana", "Zmiana niezapisana"},
+                                  "Zmiana niezapisana", "Zmiana niezapisana", 800},
                       TSettleCase{"CommandAnswerLostButSwitched", LIGHT_1_CLICKED, ANSWER_LOST, 1,
-                                  2, "polecenie niepotwierdzone", "", "", ""},
+                                  2, "polecenie niepotwierdzone", "", "", "", 0},
+                      TSettleCase{"SecondOfTwoAnswerLostBothSwitched", LIGHT_1_CLICKED_TWICE,
+                                  ANSWER_LOST, 1, 2, "polecenie niepotwierdzone", "", "", "", 1},
+                      TSettleCase{"SecondOfTwoLostOneSwitched", LIGHT_1_CLICKED_TWICE, REQUEST_LOST,
+                                  1, 2, "polecenie niepotwierdzone",
+                                  "polecenie nie dotarło do sterownika", "", "", 0},
                       TSettleCase{"CommandLostAndNotSwitched", LIGHT_1_CLICKED, REQUEST_LOST, 2, 4,
                                   "polecenie niepotwierdzone",
-                                  "polecenie nie dotarło do sterownika", "", ""},
+                                  "polecenie nie dotarło do sterownika", "", "", 1},
                       TSettleCase{"CommandRefusedBySauna3", LIGHT_1_CLICKED, REFUSED, 3, 1,
                                   "polecenie nie dotarło do sterownika",
-                                  "polecenie nie dotarło do sterownika", "", ""}),
+                                  "polecenie nie dotarło do sterownika", "", "", 1}),
     [](const auto& info) { return info.param.Name; });
 
 // A store that fails after its page was left is still said, under its sauna, however the page
@@ -264,8 +276,8 @@ TEST_P(StoreLeftBehind, FailsWithItsNoteUnderItsSauna) {
     EXPECT_EQ(Note(), "nastawa nie została zapisana");
 }
 
-std::string LeaveName(const ::testing::TestParamInfo<TLeave>& Info) {
-    switch (Info.param) {
+std::string LeaveName(TLeave Leave) {
+    switch (Leave) {
     case FOR_THE_MAIN_PAGE:
         return "ForTheMainPage";
     case FOR_THE_WORK_TIME_PAGE:
@@ -276,10 +288,14 @@ std::string LeaveName(const ::testing::TestParamInfo<TLeave>& Info) {
     return "ForAnotherSauna";
 }
 
+void PrintTo(TLeave Leave, std::ostream* Out) {
+    *Out << LeaveName(Leave);
+}
+
 INSTANTIATE_TEST_SUITE_P(Left, StoreLeftBehind,
                          ::testing::Values(FOR_THE_MAIN_PAGE, FOR_THE_WORK_TIME_PAGE,
                                            FOR_ANOTHER_SAUNA),
-                         LeaveName);
+                         [](const auto& info) { return LeaveName(info.param); });
 
 // The lost store's note outlasts an output command that goes through and a stopped link; the
 // operator's opening of the page again ends it, and so does a store anew.
@@ -359,18 +375,33 @@ TEST_F(SaunaNotes, ASaunaChangeShowsTheChosenSaunasOwnRingNoteAndSetpoint) {
 }
 
 // A close while a store is on its way waits for it and says so; the window closes once it is
-// stored. A store that cannot go (the link being stopped) or is refused meanwhile is said not
-// stored, and the next close closes.
-TEST_F(SaunaNotes, ACloseWaitsForTheStoreOnItsWay) {
+// stored, also when it is shown in the scroll area of a screen lower than the panel. A store that
+// cannot go (the link being stopped) or is refused meanwhile is said not stored, and the next
+// close closes.
+class CloseOfTheWindow : public SaunaNotes, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CloseOfTheWindow, WaitsForTheStoreOnItsWay) {
     GatewayMs = 300;
-    Window.show();
+    const std::unique_ptr<QScrollArea> fitted =
+        GetParam() ? FitToScreen(Window, QSize(1366, 768)) : nullptr;
+    ASSERT_EQ(fitted != nullptr, GetParam());
+    QWidget& shown = fitted ? static_cast<QWidget&>(*fitted) : Window;
+    shown.show();
     StoreOneUp();
-    EXPECT_FALSE(Window.close());
-    EXPECT_TRUE(Window.isVisible());
+    EXPECT_FALSE(shown.close());
+    EXPECT_TRUE(shown.isVisible());
     EXPECT_EQ(Note(), "kończenie zapisu nastawy...");
-    ASSERT_TRUE(Link.TickUntil([this] { return !Window.isVisible(); }));
+    EXPECT_TRUE(Link.TickUntil([&shown] { return !shown.isVisible(); }));
     EXPECT_EQ(Bus.Unit(1).ReadTableREG(TEMP_SET), 810);
+    if (fitted) {
+        fitted->takeWidget();
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shown, CloseOfTheWindow, ::testing::Values(false, true),
+                         [](const auto& info) {
+                             return std::string(info.param ? "InAScrollArea" : "AsItIs");
+                         });
 
 TEST_F(SaunaNotes, ACloseSaysAStoreThatCannotGoWasNotStored) {
     Window.show();
