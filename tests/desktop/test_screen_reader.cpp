@@ -58,11 +58,10 @@ public:
     }
     // How many times Object's name was announced as changed.
     int NameChanges(const QObject* Object) const {
-        return static_cast<int>(std::count_if(FEvents.begin(), FEvents.end(),
-                                              [Object](const TAnnounced& Event) {
-                                                  return Event.Object == Object &&
-                                                         Event.Type == QAccessible::NameChanged;
-                                              }));
+        return static_cast<int>(
+            std::count_if(FEvents.begin(), FEvents.end(), [Object](const TAnnounced& Event) {
+                return Event.Object == Object && Event.Type == QAccessible::NameChanged;
+            }));
     }
     // The values announced for Object, oldest first.
     std::vector<double> Values(const QObject* Object) const {
