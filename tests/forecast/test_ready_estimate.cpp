@@ -224,12 +224,13 @@ const TTrace TRACES[] = {
          return Rig.Pass();
      },
      TReadiness::NONE, 15, 2 * PASSES_PER_MINUTE},
-    // A sensor stuck at one value: flat is not heating, whatever the heater's coil says.
+    // A sensor stuck at one value: flat is not heating, whatever the heater's coil says; the
+    // estimate is gone within a minute and a few passes.
     {"SensorStuck",
      [](THeatingRig& Rig) {
          const int stuck = Rig.Room();
          Rig.Reads([stuck](int) { return stuck; });
-         return Passes(Rig, 2 * PASSES_PER_MINUTE);
+         return Passes(Rig, PASSES_PER_MINUTE + 4);
      },
      TReadiness::NONE, std::nullopt},
 };
