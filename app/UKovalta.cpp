@@ -142,8 +142,8 @@ void TKovMainNavigation::ShowSettings() {
     Port->SetSocketServerStart(checked);
 }
 
-// Each block's answer may show what a pending command did; the answer that brings the measured
-// temperature adds to the heating curve.
+// Each block's answer may show what a pending command did, and settle a command or a store whose
+// answer was lost; the answer that brings the measured temperature adds to the heating curve.
 void TKovMainNavigation::QueuePollSet() {
     for (const TPollBlock& block : POLL_SET) {
         const std::int32_t slot =
@@ -154,7 +154,7 @@ void TKovMainNavigation::QueuePollSet() {
         const bool temperature =
             !block.Coils && block.First <= REG_TEMP_ACT && REG_TEMP_ACT < block.First + block.Count;
         Port->Sockets->SetOnSocketEnd(slot, [this, block, temperature](std::int32_t) {
-            FPending.BlockRead(block.Coils, block.First, block.Count);
+            BlockRead(block.Coils, block.First, block.Count);
             if (temperature && FHeatCurve->Answered()) {
                 ShowHeatCurve();
             }
@@ -243,10 +243,13 @@ void TKovMainNavigation::PortError(TPortStatus, TPortError ECode) {
 }
 
 // The link's state in the status codes' own texts; a stopped link says so, and a note on what
-// the operator did follows the state.
+// the operator did under the selected sauna follows the state, also while the link is stopped.
 QString TKovMainNavigation::StatusLineText(TPortError ECode) const {
+    const QString sauna = FNotes.Text(Port->SlaveAddr());
     if (!Port->SocketServerStart()) {
-        return QStringLiteral("Połączenie zatrzymane");
+        const QString& note = FClosingNote.isEmpty() ? sauna : FClosingNote;
+        const QString stopped = QStringLiteral("Połączenie zatrzymane");
+        return note.isEmpty() ? stopped : stopped + QStringLiteral(": ") + note;
     }
     QString state = QStringLiteral("...");
     switch (ECode) {
@@ -266,7 +269,9 @@ QString TKovMainNavigation::StatusLineText(TPortError ECode) const {
     case ERROR_ID:
         break;
     }
-    const QString& note = FAddressNote.isEmpty() ? FCommandNote : FAddressNote;
+    const QString& note = !FClosingNote.isEmpty()  ? FClosingNote
+                          : FAddressNote.isEmpty() ? sauna
+                                                   : FAddressNote;
     if (note.isEmpty()) {
         return state;
     }

@@ -3,8 +3,9 @@
 // the controller and the link (UKovalta.cpp); the binding of every control's events
 // (UKovaltaBindings.cpp); commands, sauna selection, page buttons and press feedback
 // (UKovaltaCommands.cpp); link control and the settings page (UKovaltaLink.cpp); setpoint
-// editing through the controller's edit block (UKovaltaEditing.cpp); the heating curve and the
-// estimate of when the sauna is ready (UKovaltaHeatCurve.cpp).
+// editing through the controller's edit block (UKovaltaEditing.cpp); closing while a store is on
+// its way (UKovaltaClosing.cpp); the heating curve and the estimate of when the sauna is ready
+// (UKovaltaHeatCurve.cpp).
 
 #include "AssistiveTechnology.h"
 #include "Display.h"
@@ -18,12 +19,14 @@
 #include "PendingCommands.h"
 #include "ReadingsSnapshot.h"
 #include "ReadyEstimate.h"
+#include "SaunaNotes.h"
 #include "SaunaREG.h"
 #include "SetpointPageLook.h"
 #include "StaleLook.h"
 
 #include <QCoreApplication>
 #include <QString>
+#include <QTimer>
 #include <QVariant>
 
 #include <cstdint>
@@ -60,12 +63,17 @@ public:
     TFitLabel* LabReadiness = nullptr;
 
 protected:
-    // Mouse down and up on the page buttons, for their press feedback.
+    // Mouse down and up on the page buttons, for their press feedback; the close of the window
+    // that holds this one, which waits as this one's own close does.
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+    // A close waits for the stores on their way, or says that they were not stored.
+    void closeEvent(QCloseEvent* Event) override;
 
 private:
-    // The pages of the setpoint editor, described in UKovaltaEditing.cpp.
+    // The pages of the setpoint editor and a store made on one, described in
+    // UKovaltaEditing.cpp.
     struct TSetpointPage;
+    struct TStoreMade;
 
     // The integer a control carries in its Tag, read by the shared handler of its family.
     static std::int32_t TagOf(const QObject* Sender) { return Sender->property("Tag").toInt(); }
@@ -89,6 +97,9 @@ private:
     void SendCommand(QObject* Sender, std::int32_t Code, TReadBack Shows);
     void MarkSelectedSauna();
     void RequestFailed(std::int32_t SocketNum);
+    void CommandFailed(const TSentCommand& Command, bool Refused);
+    void ClearNote(std::uint8_t Unit, TNoteTopic Topic);
+    void BlockRead(bool Coils, std::int32_t First, std::int32_t Count);
 
     void BtWiFiConnectClick(QObject* Sender);
     void ShowServerState(bool Flag);
@@ -117,8 +128,13 @@ private:
     void FollowScrollBar(const TSetpointPage& Page);
     void SetEditValue(std::int32_t Value);
     TSetpointState ShownState() const;
-    void StoreEnded(std::int32_t Opening, std::int32_t Value, bool Stored);
+    void StoreEnded(const TStoreMade& Store, bool Stored);
+    void StoreSettled(const TStoreMade& Store, bool ActedOn);
     bool Editable(const TSetpointPage& Page) const;
+
+    bool MayClose();
+    void StoresEnded();
+    void StoreLostWhileClosing(bool Refused);
 
     void SetUpKeyboard();
     bool FocusPage();
@@ -145,15 +161,31 @@ private:
     std::unique_ptr<TSetpointPageLook> FTempLook;
     std::unique_ptr<TSetpointPageLook> FTimeLook;
     TPendingCommands FPending;
-    // What the status line adds to the link's state: a command that did not reach the
-    // controller, an address the gateway cannot be dialled at.
-    QString FCommandNote;
+    // What the status line adds to the link's state: under each sauna, how what the operator did
+    // there stands; an address the gateway cannot be dialled at; a close that waits for a store.
+    TSaunaNotes FNotes;
     QString FAddressNote;
+    QString FClosingNote;
+    // Set while a failed request is being ended: the controller refused it, so it was not acted
+    // on.
+    bool FRefusing = false;
+    // Stores queued or on their way, of every opening and sauna.
+    std::int32_t FStoresUnderway = 0;
+    // A close waits for them at most CLOSE_WAIT_MS; once it has said that they were not stored,
+    // the next close closes.
+    enum TClosing : std::uint8_t { CLOSING_NONE, CLOSING_WAITS, CLOSING_TOLD };
+    TClosing FClosing = CLOSING_NONE;
+    QTimer FCloseWait;
+    // What the close says of a store that ended unstored while it waited.
+    QString FClosingLoss;
     // The page's own setting of its scroll bar is not an operator's move.
     bool FSettingBar = false;
     // Where each page last put its bar: a bar moved while its page takes no edit goes back there.
     double FTempBarShown = 0;
     double FTimeBarShown = 0;
+    // The sauna each page's value and limits came from; 0 while they are the layout's or none.
+    std::uint8_t FTempShownUnit = 0;
+    std::uint8_t FTimeShownUnit = 0;
     // The readings' names with their values are made only while a screen reader listens.
     std::unique_ptr<TAssistiveTechnology> FAssistiveTechnology;
     // What the readings on screen were drawn from; none before the first drawing.

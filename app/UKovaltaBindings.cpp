@@ -66,7 +66,7 @@ void TKovMainNavigation::BindControls() {
 
 // The buttons still take their mouse events after the handlers have seen them. A disabled
 // button raises no mouse down; every mouse up restores, also one that ends a press on a
-// button disabled meanwhile.
+// button disabled meanwhile. The close of a window that holds this one waits as this one's does.
 bool TKovMainNavigation::eventFilter(QObject* Watched, QEvent* Event) {
     switch (Event->type()) {
     case QEvent::MouseButtonPress:
@@ -77,6 +77,12 @@ bool TKovMainNavigation::eventFilter(QObject* Watched, QEvent* Event) {
         break;
     case QEvent::MouseButtonRelease:
         BtMouseUp(Watched);
+        break;
+    case QEvent::Close:
+        if (Watched == window() && !MayClose()) {
+            Event->ignore();
+            return true;
+        }
         break;
     default:
         break;

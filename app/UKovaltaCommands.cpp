@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QStackedWidget>
 
+#include <optional>
+
 namespace {
 
 // The coil that shows the output a command code switches.
@@ -30,6 +32,26 @@ std::int32_t OutputCoil(std::int32_t Code) {
     default:
         return -1;
     }
+}
+
+// The failed transaction's answer was the controller's refusal: an exception answer (the
+// request's function with its high bit set) to the request in flight, which it did not act on.
+// Any other failure leaves open whether the request was acted on.
+bool AnswerRefused(const TDravonPort& Port) {
+    constexpr std::int32_t TRANS_ID_HIGH = 1;
+    constexpr std::int32_t TRANS_ID_LOW = 2;
+    constexpr std::int32_t FUNCTION = 8;
+    constexpr std::uint8_t EXCEPTION_BIT = 0x80;
+    return Port.ErrorCode() == ERROR_REC &&
+           Port.ReadRxBuffer(TRANS_ID_HIGH) == Port.ReadTxBuffer(TRANS_ID_HIGH) &&
+           Port.ReadRxBuffer(TRANS_ID_LOW) == Port.ReadTxBuffer(TRANS_ID_LOW) &&
+           Port.ReadRxBuffer(FUNCTION) == (Port.ReadTxBuffer(FUNCTION) | EXCEPTION_BIT);
+}
+
+// The unit of the request whose answer has just been accepted.
+std::uint8_t AnsweringUnit(const TDravonPort& Port) {
+    constexpr std::int32_t UNIT_ID = 7;
+    return Port.ReadTxBuffer(UNIT_ID);
 }
 
 // A pressed page button, with its lamp or caption, shows at half opacity.
@@ -59,24 +81,69 @@ void TKovMainNavigation::BtSaunaModeClick(QObject* Sender) {
     SendCommand(Sender, CMD_HEAT_MODE, {.Coil = false, .Num = REG_HEAT_MODE});
 }
 
+// What showed the output before the command is kept while the selected sauna's reading of it
+// is known: it tells later whether a command whose answer was lost was acted on. An answered
+// command is the operator's action gone through, which ends the sauna's note on commands.
 void TKovMainNavigation::SendCommand(QObject* Sender, std::int32_t Code, TReadBack Shows) {
-    const std::int32_t slot = Port->Sockets->AddWriteRW(Port->SlaveAddr(), REG_COMMAND, Code);
+    const std::uint8_t unit = Port->SlaveAddr();
+    const std::int32_t slot = Port->Sockets->AddWriteRW(unit, REG_COMMAND, Code);
     auto* button = qobject_cast<TStyledButton*>(Sender);
     if (slot == 0 || button == nullptr) {
         return;
     }
-    FCommandNote.clear();
-    Port->Sockets->SetOnSocketEnd(slot,
-                                  [this](std::int32_t SocketNum) { FPending.Written(SocketNum); });
-    FPending.Sent(button, slot, Shows);
+    std::optional<std::int32_t> before;
+    if (Shows.Coil && Port->AgeBIT(Shows.Num) != READING_UNKNOWN) {
+        before = Port->Sauna->ReadTableBIT(Shows.Num);
+    } else if (!Shows.Coil && Port->AgeREG(Shows.Num) != READING_UNKNOWN) {
+        before = Port->Sauna->ReadTableREG(Shows.Num);
+    }
+    Port->Sockets->SetOnSocketEnd(slot, [this, unit](std::int32_t SocketNum) {
+        FPending.Written(SocketNum);
+        FNotes.Clear(unit, NOTE_COMMAND);
+    });
+    FPending.Sent(button, slot, {.Unit = unit, .Shows = Shows, .Before = before});
 }
 
-// A failed transaction ends what it belonged to: a command, a store or a setpoint load.
+// A failed transaction ends what it belonged to: a command, a store or a setpoint load, each
+// told whether the controller refused it.
 void TKovMainNavigation::RequestFailed(std::int32_t SocketNum) {
-    if (FPending.Failed(SocketNum)) {
-        FCommandNote = QStringLiteral("polecenie nie dotarło do sterownika");
+    const bool refused = AnswerRefused(*Port);
+    if (const std::optional<TSentCommand> command = FPending.Failed(SocketNum)) {
+        CommandFailed(*command, refused);
     }
+    FRefusing = refused;
     EditBlocks->Failed(SocketNum);
+    FRefusing = false;
+}
+
+// A refused command failed. One whose answer was lost switched its output over or did not: the
+// next read of the output from that sauna tells, against what it showed before the command.
+void TKovMainNavigation::CommandFailed(const TSentCommand& Command, bool Refused) {
+    if (Refused) {
+        FNotes.Failed(Command.Unit, NOTE_COMMAND);
+    } else if (const std::optional<std::int32_t> before = Command.Before) {
+        FNotes.Unconfirmed(
+            Command.Unit, NOTE_COMMAND,
+            TSaunaNotes::TSettle{.Reads = Command.Shows,
+                                 .ActedOn = [before](std::int32_t Read) { return Read != *before; },
+                                 .Settled = {}});
+    } else {
+        FNotes.Unconfirmed(Command.Unit, NOTE_COMMAND, std::nullopt);
+    }
+}
+
+// The operator has answered the note: the status line says so at once.
+void TKovMainNavigation::ClearNote(std::uint8_t Unit, TNoteTopic Topic) {
+    FNotes.Clear(Unit, Topic);
+    PortError(Port->Status(), Port->ErrorCode());
+}
+
+// A block of the poll set has come from the sauna it was asked of: what it shows ends the
+// pending looks of that sauna's commands and settles its unconfirmed notes.
+void TKovMainNavigation::BlockRead(bool Coils, std::int32_t First, std::int32_t Count) {
+    const std::uint8_t unit = AnsweringUnit(*Port);
+    FPending.BlockRead(unit, Coils, First, Count);
+    FNotes.BlockRead(unit, Coils, First, Count, *Port->Sauna);
 }
 
 // The poll set and every request made from now on go to the chosen sauna; a command, a store or
@@ -91,8 +158,11 @@ void TKovMainNavigation::BtSaunaSelectClick(QObject* Sender) {
         return;
     }
     Port->Sockets->SetAddress(address);
-    // Nothing on screen is the new sauna's until it has answered.
+    // Nothing on screen is the new sauna's until it has answered; its commands' looks and its
+    // notes are its own.
+    FPending.Select(address);
     ShowReadings();
+    PortError(Port->Status(), Port->ErrorCode());
     ReloadOpenPage();
 }
 

@@ -4,7 +4,9 @@
 // page; the operator can step, drag and store only once that opening has the setpoint. The edit
 // is the page's own and the image mirrors it; a store writes the value and then the store
 // command to the sauna the page was opened for. Loads and stores of one sauna use its edit block
-// one at a time, in the order the operator asked for them.
+// one at a time, in the order the operator asked for them. A page shows only the contents of the
+// sauna it was opened for; a store whose answer was lost waits, unconfirmed, for that sauna's
+// setpoint to say whether it landed.
 #include "UKovalta.h"
 
 #include "SaunaREG.h"
@@ -37,6 +39,10 @@ QString WholeDegrees(std::int32_t Tenths) {
     return QString::number(Tenths / 10);
 }
 
+// The page's texts while no value of the sauna it was opened for is known.
+const QString UNKNOWN_DEGREES = QStringLiteral("--");
+const QString UNKNOWN_TIME = QStringLiteral("--:--");
+
 } // namespace
 
 // What tells the two pages apart; their handlers are shared.
@@ -50,14 +56,27 @@ struct TKovMainNavigation::TSetpointPage {
     TScrollBar* Bar;
     // The work-time bar takes its maximum before its minimum, the temperature bar the reverse.
     bool MaxFirst;
-    // Where the page last put its bar.
+    // Where the page last put its bar, and whose contents it shows.
     double* BarShown;
+    std::uint8_t* ShownUnit;
     QLabel* ValueLabel;
     QLabel* MaxLabel;
     QLabel* MinLabel;
     TSetpointPageLook* Look;
-    // How a register value of the block reads on the page.
+    // How a register value of the block reads on the page, and a value not known.
     QString (*Text)(std::int32_t Val);
+    const QString* Unknown;
+    // The sauna's note on this page's stores.
+    TNoteTopic StoreTopic;
+};
+
+// A store as it was made: on which opening, to which sauna, and what it stores where.
+struct TKovMainNavigation::TStoreMade {
+    std::int32_t Opening;
+    std::uint8_t Unit;
+    TNoteTopic Topic;
+    std::int32_t SetpointReg;
+    std::int32_t Value;
 };
 
 TKovMainNavigation::TSetpointPage TKovMainNavigation::TempPage() {
@@ -69,11 +88,14 @@ TKovMainNavigation::TSetpointPage TKovMainNavigation::TempPage() {
             .Bar = ScBarSetTemp,
             .MaxFirst = false,
             .BarShown = &FTempBarShown,
+            .ShownUnit = &FTempShownUnit,
             .ValueLabel = LabSetTemp,
             .MaxLabel = LabSetTempMax,
             .MinLabel = LabSetTempMin,
             .Look = FTempLook.get(),
-            .Text = WholeDegrees};
+            .Text = WholeDegrees,
+            .Unknown = &UNKNOWN_DEGREES,
+            .StoreTopic = NOTE_TEMP_STORE};
 }
 
 TKovMainNavigation::TSetpointPage TKovMainNavigation::TimePage() {
@@ -85,11 +107,14 @@ TKovMainNavigation::TSetpointPage TKovMainNavigation::TimePage() {
             .Bar = ScBarSetTime,
             .MaxFirst = true,
             .BarShown = &FTimeBarShown,
+            .ShownUnit = &FTimeShownUnit,
             .ValueLabel = LabSetTime,
             .MaxLabel = LabSetTimeMax,
             .MinLabel = LabSetTimeMin,
             .Look = FTimeLook.get(),
-            .Text = MinutesToStr};
+            .Text = MinutesToStr,
+            .Unknown = &UNKNOWN_TIME,
+            .StoreTopic = NOTE_TIME_STORE};
 }
 
 // The bars stand where the layout put them until their page first shows a setpoint.
@@ -110,12 +135,16 @@ std::optional<TKovMainNavigation::TSetpointPage> TKovMainNavigation::OpenSetpoin
     return std::nullopt;
 }
 
+// The operator opening a page again is the answer to the sauna's note on the page's stores: the
+// page shows what the controller holds. A reload for another sauna is no such answer.
 void TKovMainNavigation::BtSelTabTempClick(QObject*) {
     OpenPage(TempPage());
+    ClearNote(FEdit.Unit, NOTE_TEMP_STORE);
 }
 
 void TKovMainNavigation::BtSelTabTimeClick(QObject*) {
     OpenPage(TimePage());
+    ClearNote(FEdit.Unit, NOTE_TIME_STORE);
 }
 
 // Every opening loads the setpoint anew and ends any earlier opening; the page shows that it is
@@ -192,13 +221,21 @@ void TKovMainNavigation::RefreshOpenPage() {
 
 // Shows the opening's setpoint as the controller gave it, also outside its limits; the bar shows
 // it in its own units, at its nearest end when it cannot hold it, and never changes it. Until
-// the setpoint is loaded the page keeps what it showed, greyed.
+// the setpoint is loaded the page keeps what it showed of the same sauna, greyed; another
+// sauna's value and limits are never shown for this one's.
 void TKovMainNavigation::RefreshPage(const TSetpointPage& Page) {
     const bool ours = FEdit.Mode == Page.Mode;
+    if (ours && *Page.ShownUnit != 0 && *Page.ShownUnit != FEdit.Unit) {
+        Page.ValueLabel->setText(*Page.Unknown);
+        Page.MaxLabel->setText(*Page.Unknown);
+        Page.MinLabel->setText(*Page.Unknown);
+        *Page.ShownUnit = 0;
+    }
     Page.Look->Show(ours ? FEdit.State : SETPOINT_LOADING);
     if (!ours || FEdit.State == SETPOINT_LOADING || FEdit.State == SETPOINT_FAILED) {
         return;
     }
+    *Page.ShownUnit = FEdit.Unit;
     FSettingBar = true;
     if (Page.MaxFirst) {
         Page.Bar->SetMax(FEdit.Max() / UNITS_PER_BAR_STEP);
@@ -216,9 +253,8 @@ void TKovMainNavigation::RefreshPage(const TSetpointPage& Page) {
 }
 
 bool TKovMainNavigation::Editable(const TSetpointPage& Page) const {
-    return FEdit.Mode == Page.Mode && KovMode == Page.Mode &&
-           (FEdit.State == SETPOINT_LOADED || FEdit.State == SETPOINT_EDITED ||
-            FEdit.State == SETPOINT_STORING);
+    return FEdit.Mode == Page.Mode && KovMode == Page.Mode && FEdit.State != SETPOINT_LOADING &&
+           FEdit.State != SETPOINT_FAILED;
 }
 
 // The edit is the page's own and stays within the controller's limits; the image's edit value
@@ -285,37 +321,80 @@ void TKovMainNavigation::FollowScrollBar(const TSetpointPage& Page) {
 }
 
 // The value shown, to the sauna the page was opened for; a store without an edit writes back
-// what was loaded. A value outside the limits, as loaded and not yet stepped, is not stored. A
-// store while another is on its way follows it with its own value.
+// what was loaded. A value outside the limits, as loaded and not yet stepped, is not stored, and
+// the page says why. A store while another is on its way follows it with its own value; storing
+// anew is the operator's answer to a note on the page's stores.
 void TKovMainNavigation::BtSetTempWriteClick(QObject*) {
     const auto page = OpenSetpointPage();
-    if (!page || !Editable(*page) || FEdit.Within(FEdit.Value()) != FEdit.Value()) {
+    if (!page || !Editable(*page)) {
         return;
     }
-    const std::int32_t opening = FEdit.Opening;
-    const std::int32_t value = FEdit.Value();
-    FCommandNote.clear();
+    if (FEdit.Within(FEdit.Value()) != FEdit.Value()) {
+        if (FEdit.StoresPending == 0) {
+            FEdit.State = SETPOINT_OUT_OF_RANGE;
+        }
+        RefreshPage(*page);
+        return;
+    }
+    const TStoreMade store{.Opening = FEdit.Opening,
+                           .Unit = FEdit.Unit,
+                           .Topic = page->StoreTopic,
+                           .SetpointReg = page->SetpointReg,
+                           .Value = FEdit.Value()};
+    ClearNote(store.Unit, store.Topic);
     ++FEdit.StoresPending;
+    ++FStoresUnderway;
     FEdit.State = SETPOINT_STORING;
     EditBlocks->Queue(std::make_shared<TSetpointStore>(
-        FEdit.Unit, value, page->StoreCommand,
-        [this, opening, value](bool Stored) { StoreEnded(opening, value, Stored); }));
+        *Port, store.Unit, store.Value, page->StoreCommand,
+        [this, store](bool Stored) { StoreEnded(store, Stored); }));
     RefreshPage(*page);
 }
 
-// A lost store is said on the status line wherever the operator is; the page of the opening it
-// was made in shows the edit unstored. A store that ends after its opening has ended touches no
-// page.
-void TKovMainNavigation::StoreEnded(std::int32_t Opening, std::int32_t Value, bool Stored) {
-    if (!Stored) {
-        FCommandNote = QStringLiteral("nastawa nie została zapisana");
+// A store is said under its sauna wherever the operator is: a stored one ends the sauna's notes
+// on that setpoint and on its commands, a refused one failed, and one whose answer was lost is
+// settled by the sauna's setpoint as the poll set next reads it. The page of the opening it was
+// made in shows the same; a store that ends after its opening has ended touches no page.
+void TKovMainNavigation::StoreEnded(const TStoreMade& Store, bool Stored) {
+    --FStoresUnderway;
+    const bool unconfirmed = !Stored && !FRefusing;
+    if (Stored) {
+        FNotes.Clear(Store.Unit, Store.Topic);
+        FNotes.Clear(Store.Unit, NOTE_COMMAND);
+    } else if (unconfirmed) {
+        FNotes.Unconfirmed(
+            Store.Unit, Store.Topic,
+            TSaunaNotes::TSettle{
+                .Reads = {.Coil = false, .Num = Store.SetpointReg},
+                .ActedOn = [value = Store.Value](std::int32_t Read) { return Read == value; },
+                .Settled = [this, Store](bool ActedOn) { StoreSettled(Store, ActedOn); }});
+    } else {
+        FNotes.Failed(Store.Unit, Store.Topic);
     }
-    if (Opening != FEdit.Opening) {
+    if (!Stored) {
+        StoreLostWhileClosing(!unconfirmed);
+    }
+    if (Store.Opening == FEdit.Opening) {
+        FEdit.Loaded = Stored ? std::optional<std::int32_t>(Store.Value) : std::nullopt;
+        if (--FEdit.StoresPending == 0) {
+            FEdit.State =
+                unconfirmed && FEdit.Value() == Store.Value ? SETPOINT_UNCONFIRMED : ShownState();
+        }
+        RefreshOpenPage();
+    }
+    StoresEnded();
+}
+
+// The controller's setpoint has said whether an unconfirmed store landed: the page of its opening
+// shows it stored or unstored. A later store of the same setpoint and sauna would have voided the
+// settling, so this one is the latest.
+void TKovMainNavigation::StoreSettled(const TStoreMade& Store, bool ActedOn) {
+    if (Store.Opening != FEdit.Opening || FEdit.StoresPending != 0) {
         return;
     }
-    FEdit.Loaded = Stored ? std::optional<std::int32_t>(Value) : std::nullopt;
-    if (--FEdit.StoresPending == 0) {
-        FEdit.State = ShownState();
+    if (ActedOn) {
+        FEdit.Loaded = Store.Value;
     }
+    FEdit.State = ShownState();
     RefreshOpenPage();
 }

@@ -21,6 +21,10 @@ int main(int argc, char** argv) {
     const std::unique_ptr<QScrollArea> fitted =
         FitToScreen(window, window.screen()->availableGeometry().size());
     QWidget& shown = fitted ? static_cast<QWidget&>(*fitted) : window;
+    // The scroll area that holds the panel closes only when the panel may close.
+    if (fitted) {
+        fitted->installEventFilter(&window);
+    }
     const TSignalClose closeOnSignal(shown);
     shown.show();
     const int status = QApplication::exec();

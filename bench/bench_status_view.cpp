@@ -1,6 +1,7 @@
 // The status view's cost on every port event: the time of one PortTrans call, and how many
 // widgets it makes repaint. With an unchanged image no widget should repaint.
 #include "BenchMain.h"
+#include "LinkedWindow.h"
 #include "RepaintWatch.h"
 #include "WindowRig.h"
 
@@ -65,6 +66,47 @@ void BM_PortTransNewTemperature(benchmark::State& state) {
     state.counters["widgets_repainted"] = CountRepainted();
 }
 BENCHMARK(BM_PortTransNewTemperature);
+
+// A heating sauna's repaint once a pass of the poll set has read it a degree warmer (the units
+// digit, and now and then the tens) and a minute more of work time (its label and the dial):
+// only the repaint is timed, with the Tx and Rx indicators that changed during the pass. The
+// temperature runs round from 40 to 99 degrees, the work time from half an hour to two hours;
+// one round of each is shown before the timing starts, as a panel that has watched its sauna
+// heat for a while has every digit drawn once.
+void BM_HeatingSaunaRepaint(benchmark::State& state) {
+    LinkedWindow linked;
+    linked.Window().show();
+    QApplication::processEvents();
+    std::int32_t temperature = 400;
+    std::int32_t timer = 30;
+    const auto readWarmer = [&linked, &temperature, &timer] {
+        temperature = temperature >= 990 ? 400 : temperature + 10;
+        timer = timer >= 120 ? 30 : timer + 1;
+        linked.Controller.WriteTableREG(REG_TEMP_ACT, temperature);
+        linked.Controller.WriteTableREG(REG_WORK_TIMER, timer);
+        linked.TickUntil([&linked, temperature, timer] {
+            return linked.Image().ReadTableREG(REG_TEMP_ACT) == temperature &&
+                   linked.Image().ReadTableREG(REG_WORK_TIMER) == timer;
+        });
+        linked.Rig.Fake->Written.clear();
+    };
+    for (int step = 0; step < 91; ++step) {
+        readWarmer();
+        QApplication::processEvents();
+    }
+    double repainted = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        readWarmer();
+        TRepaintWatch watch;
+        state.ResumeTiming();
+        QApplication::processEvents();
+        repainted += watch.Painted.size();
+    }
+    state.counters["widgets_repainted"] =
+        benchmark::Counter(repainted, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_HeatingSaunaRepaint)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -11,6 +11,7 @@ constexpr std::int32_t LONGEST_LENGTH = 254;
 
 constexpr int AT_PROTOCOL = 2;
 constexpr int AT_LENGTH = 4;
+constexpr int AT_UNIT = 6;
 constexpr int AT_FUNCTION = 7;
 constexpr int AT_BYTE_COUNT = 8;
 constexpr int AT_ECHO = 8; // a write's answer repeats the register and the value
@@ -20,6 +21,9 @@ constexpr std::uint8_t WRITE_SINGLE_REGISTER = 6;
 // An exception answer: the request's function with its high bit set, and one exception code.
 constexpr std::uint8_t EXCEPTION_BIT = 0x80;
 constexpr qsizetype EXCEPTION_SIZE = MBAP_HEAD + 3;
+// The unit identifiers that name a unit on a serial bus.
+constexpr std::uint8_t FIRST_UNIT = 1;
+constexpr std::uint8_t LAST_UNIT = 247;
 
 std::uint8_t Byte(const QByteArray& Bytes, int At) {
     return static_cast<std::uint8_t>(Bytes[At]);
@@ -29,8 +33,15 @@ std::int32_t Word(const QByteArray& Bytes, int At) {
     return Byte(Bytes, At) * 256 + Byte(Bytes, At + 1);
 }
 
-// The transaction identifier pairs an answer with its request; a gateway that does not echo the
-// unit identifier is still answering it.
+// An answer counts only for the unit it was asked of: one that names another unit (1 to 247)
+// carries that unit's values, which must never pass for the selected sauna's, so it fails its
+// request like any mismatch. Gateways that put 0 or 255 into every answer name no unit and are
+// still answering the unit asked.
+bool FromUnitAsked(const QByteArray& Frame, const QByteArray& Request) {
+    const std::uint8_t unit = Byte(Frame, AT_UNIT);
+    return unit == Byte(Request, AT_UNIT) || unit < FIRST_UNIT || unit > LAST_UNIT;
+}
+
 bool AnswersRequest(const QByteArray& Frame, const QByteArray& Request, std::int32_t AnswerLength) {
     if (Frame.size() != AnswerLength || Frame[AT_FUNCTION] != Request[AT_FUNCTION])
         return false;
@@ -73,6 +84,8 @@ TAnswerScan TAnswerStream::Scan(const QByteArray& Request, std::int32_t AnswerLe
         FHeld.remove(0, size);
         if (ours) {
             Frame = frame;
+            if (!FromUnitAsked(frame, Request))
+                return SCAN_REJECTED;
             if (IsException(frame, Request))
                 return SCAN_EXCEPTION;
             return AnswersRequest(frame, Request, AnswerLength) ? SCAN_ACCEPTED : SCAN_REJECTED;

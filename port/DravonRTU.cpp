@@ -295,12 +295,14 @@ void TDravonPort::FinishTurn() {
     DispatchNext();
 }
 
+// A failed turn also leaves the slot's reading old: its own read did not refresh it.
 void TDravonPort::ReportFailure() {
     if (FStatus != PORT_ERROR)
         return;
     RaiseError();
     RaiseTrans(PORT_ERROR);
     Sockets->SetStatus(Sockets->ActiveSocket(), SOCKET_STATUS_ERROR);
+    FFreshness.Missed(Sockets->ActiveSocket());
 }
 
 // The read judged the answer against the request; the identifier may still have been changed
@@ -318,7 +320,7 @@ void TDravonPort::AcceptResponse() {
     DecodeRxBuffer();
     // An answer of the sauna chosen before the request's slot was readdressed is no reading of
     // the sauna the slot now polls.
-    FFreshness.Answered(Sockets->ActiveSocket(), FRequestUnit, TCPClient->NowMs());
+    FFreshness.Answered(Sockets->ActiveSocket(), FRequestUnit);
     Sockets->CompleteActiveSocket();
 }
 
@@ -358,15 +360,29 @@ TReadingAge TDravonPort::AgeBIT(std::int32_t Num) const {
 // read covers it.
 TReadingAge TDravonPort::AgeIn(std::int32_t SocketFunction, std::int32_t Num) const {
     TReadingAge age = READING_LIVE;
-    const std::int64_t now = TCPClient->NowMs();
     for (std::int32_t slot = 1; slot <= TDravonSockets::SOCKET_COUNT; ++slot) {
         const std::int32_t first = Sockets->GetRegNum(slot);
         if (Sockets->GetMode(slot) == SOCKET_MODE_MULTI &&
             Sockets->GetFunctionCode(slot) == SocketFunction && Num >= first &&
             Num < first + Sockets->GetRegCount(slot))
-            age = std::min(age, FFreshness.Age(slot, Sockets->GetSlaveAddr(slot), now));
+            age = std::min(age, FFreshness.Age(slot, Sockets->GetSlaveAddr(slot)));
     }
     return age;
+}
+
+bool TDravonPort::AnsweredAfterREG(std::int32_t Num, std::int64_t Count) const {
+    bool covered = false;
+    for (std::int32_t slot = 1; slot <= TDravonSockets::SOCKET_COUNT; ++slot) {
+        const std::int32_t first = Sockets->GetRegNum(slot);
+        if (Sockets->GetMode(slot) != SOCKET_MODE_MULTI ||
+            Sockets->GetFunctionCode(slot) != SOCKET_FUNCTION_READ_REGISTERS || Num < first ||
+            Num >= first + Sockets->GetRegCount(slot))
+            continue;
+        if (!FFreshness.AnsweredAfter(slot, Sockets->GetSlaveAddr(slot), Count))
+            return false;
+        covered = true;
+    }
+    return covered;
 }
 
 void TDravonPort::RunSocket(std::int32_t Num) {

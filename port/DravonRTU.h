@@ -61,7 +61,6 @@ public:
     static constexpr std::int32_t START_DELAY_TICKS = 20;
     static constexpr std::int32_t RECONNECT_EVERY_TICKS = 10;
     static constexpr std::int32_t FAILURES_BEFORE_DISCONNECT = 3;
-    static constexpr std::int64_t STALE_AFTER_MS = TPollFreshness::STALE_AFTER_MS;
 
     // The QTcpSocket client unless a test hands in its own.
     explicit TDravonPort(std::unique_ptr<TTCPClient> Client = nullptr);
@@ -99,12 +98,17 @@ public:
 
     // How the image holds register or coil Num of the sauna its cyclic request polls: unknown
     // without an answer of the slot's unit since the link started or the slot was readdressed;
-    // old when that answer came STALE_AFTER_MS ago or more, or the link stopped
-    // or went down since; live otherwise, and for a number no cyclic request reads.
+    // old when a later turn of the slot failed, or the link stopped or went down since; live
+    // otherwise, and for a number no cyclic request reads.
     TReadingAge AgeREG(std::int32_t Num) const;
     TReadingAge AgeBIT(std::int32_t Num) const;
     bool StaleREG(std::int32_t Num) const { return AgeREG(Num) != READING_LIVE; }
     bool StaleBIT(std::int32_t Num) const { return AgeBIT(Num) != READING_LIVE; }
+    // Answers accepted so far: a moment counted in transactions, whatever their pace.
+    std::int64_t AnswerCount() const { return FFreshness.AnswerCount(); }
+    // Whether every cyclic read of register Num has been answered, by the sauna it polls, after
+    // the answer numbered Count; false for a number no cyclic read covers.
+    bool AnsweredAfterREG(std::int32_t Num, std::int64_t Count) const;
     // Frames of other transactions (late, doubled or misaddressed answers) skipped so far.
     std::int32_t StaleFrames() const { return FAnswers.SkippedFrames(); }
 
@@ -215,7 +219,7 @@ private:
     std::int32_t FRecCount = 0;
     // What has been received and not yet taken as an answer.
     TAnswerStream FAnswers;
-    // When each cyclic request last had an answer accepted.
+    // Whether each cyclic request's latest turn was answered, and by which unit.
     TPollFreshness FFreshness;
     // The wait in progress, when it began on the client's clock, and its deadline's timer.
     TPortWait FWait = WAIT_NONE;

@@ -24,6 +24,10 @@ void TEditWork::End() {
     FQueue->End(FUnit);
 }
 
+TEditBlockKnown& TEditWork::Known() {
+    return FQueue->FLines[FUnit].Known;
+}
+
 void TEditBlockQueue::Queue(std::shared_ptr<TEditWork> Work) {
     Work->FQueue = this;
     TLine& line = FLines[Work->Unit()];

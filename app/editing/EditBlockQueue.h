@@ -7,6 +7,8 @@
 // waits holds no slot. Units of different saunas do not wait for each other; the poll set and the
 // output commands keep their own turns in the slot table.
 
+#include "EditBlockKnown.h"
+
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -44,6 +46,8 @@ protected:
     void ReadAgain();
     // The work has ended; the next one of its sauna starts.
     void End();
+    // What the panel knows of its sauna's edit block, which each unit keeps up to date.
+    TEditBlockKnown& Known();
 
 private:
     friend class TEditBlockQueue;
@@ -69,6 +73,7 @@ private:
         std::deque<std::shared_ptr<TEditWork>> Works;
         // The slot of the running unit's request; 0 while it has none in the table.
         std::int32_t Slot = 0;
+        TEditBlockKnown Known;
     };
 
     bool Send(std::uint8_t Unit, std::int32_t Slot, std::function<void()> Answered);

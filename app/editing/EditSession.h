@@ -1,4 +1,5 @@
 #pragma once
+#include "EditBlockKnown.h"
 #include "KovMode.h"
 #include "SaunaREG.h"
 #include "SetpointPageLook.h"
@@ -16,7 +17,7 @@ struct TEditSession {
     std::uint8_t Unit = 0;
     TSetpointState State = SETPOINT_LOADING;
     // The edit block as this opening holds it in the image.
-    std::array<std::int32_t, EDIT_BLOCK_COUNT> Block{};
+    TEditBlock Block{};
     // What the controller holds, as far as the page knows: unknown after a store that failed,
     // which may have reached the controller in part, whole, or not at all.
     std::optional<std::int32_t> Loaded{};

@@ -11,7 +11,13 @@ namespace {
 constexpr QRect CAPTION_BOX{5, 312, 270, 40};
 constexpr int CAPTION_PIXEL_SIZE = 17;
 
-QString CaptionText(TSetpointState State) {
+// The limits as the page shows them.
+QString OutOfRange(const QLabel* Min, const QLabel* Max) {
+    return QStringLiteral("Poza zakresem ") + Min->text() + QStringLiteral("\u2013") + Max->text() +
+           QStringLiteral(": zmień wartość");
+}
+
+QString CaptionText(TSetpointState State, const QLabel* Min, const QLabel* Max) {
     switch (State) {
     case SETPOINT_LOADING:
         return QStringLiteral("Wczytywanie nastawy...");
@@ -21,6 +27,10 @@ QString CaptionText(TSetpointState State) {
         return QStringLiteral("Zmiana niezapisana");
     case SETPOINT_STORING:
         return QStringLiteral("Zapisywanie...");
+    case SETPOINT_UNCONFIRMED:
+        return QStringLiteral("Zmiana niepotwierdzona");
+    case SETPOINT_OUT_OF_RANGE:
+        return OutOfRange(Min, Max);
     case SETPOINT_LOADED:
         break;
     }
@@ -28,7 +38,7 @@ QString CaptionText(TSetpointState State) {
 }
 
 // The state as a screen reader says it after the value.
-QString SpokenState(TSetpointState State) {
+QString SpokenState(TSetpointState State, const QLabel* Min, const QLabel* Max) {
     switch (State) {
     case SETPOINT_LOADING:
         return QStringLiteral(", wczytywanie nastawy");
@@ -38,6 +48,10 @@ QString SpokenState(TSetpointState State) {
         return QStringLiteral(", zmiana niezapisana");
     case SETPOINT_STORING:
         return QStringLiteral(", zapisywanie");
+    case SETPOINT_UNCONFIRMED:
+        return QStringLiteral(", zmiana niepotwierdzona");
+    case SETPOINT_OUT_OF_RANGE:
+        return QStringLiteral(", ") + OutOfRange(Min, Max).toLower();
     case SETPOINT_LOADED:
         break;
     }
@@ -74,10 +88,9 @@ void TSetpointPageLook::Show(TSetpointState State) {
     SetTextColor(FValue, value);
     SetTextColor(FMax, real ? FLimitColour : grey);
     SetTextColor(FMin, real ? FLimitColour : grey);
-    SetTextColor(FCaption, State == SETPOINT_FAILED ? QColor::fromRgba(StatusColours::Red)
-                           : real                   ? orange
-                                                    : grey);
-    FCaption->setText(CaptionText(State));
+    const bool refused = State == SETPOINT_FAILED || State == SETPOINT_OUT_OF_RANGE;
+    SetTextColor(FCaption, refused ? QColor::fromRgba(StatusColours::Red) : real ? orange : grey);
+    FCaption->setText(CaptionText(State, FMin, FMax));
     for (QWidget* control : FControls) {
         control->setEnabled(real);
     }
@@ -95,5 +108,5 @@ void TSetpointPageLook::FocusWhenLoaded(QWidget* Waiting) {
 
 QString TSetpointPageLook::ValueName(const QString& What) const {
     const QString value = HasValue(FState) ? QStringLiteral(" ") + FValue->text() : QString();
-    return What + value + SpokenState(FState);
+    return What + value + SpokenState(FState, FMin, FMax);
 }

@@ -1,8 +1,10 @@
 #pragma once
 // How a setpoint page tells the operator where its value stands: greyed with "Wczytywanie
 // nastawy..." until the controller has loaded the setpoint, a warning when it never did, the
-// value in orange while an edit is not yet stored, and "Zapisywanie..." while a store is on its
-// way. A caption under the down button says it in words. Until the setpoint is loaded the up,
+// value in orange while an edit is not yet stored, "Zapisywanie..." while a store is on its way,
+// "Zmiana niepotwierdzona" while a store whose answer was lost waits for the controller's
+// setpoint to say whether it landed, and the limits when a store was refused for lying outside
+// them. A caption under the down button says it in words. Until the setpoint is loaded the up,
 // down and store buttons and the scroll bar are disabled, and look it.
 
 #include <QColor>
@@ -16,11 +18,13 @@
 class QLabel;
 
 enum TSetpointState : std::uint8_t {
-    SETPOINT_LOADING, // the controller has not loaded the setpoint yet
-    SETPOINT_FAILED,  // it did not load it within the reads of one opening
-    SETPOINT_LOADED,  // the page shows what the controller holds
-    SETPOINT_EDITED,  // the operator changed the value and has not stored it
-    SETPOINT_STORING, // a store is on its way to the controller
+    SETPOINT_LOADING,      // the controller has not loaded the setpoint yet
+    SETPOINT_FAILED,       // it did not load it within the reads of one opening
+    SETPOINT_LOADED,       // the page shows what the controller holds
+    SETPOINT_EDITED,       // the operator changed the value and has not stored it
+    SETPOINT_STORING,      // a store is on its way to the controller
+    SETPOINT_UNCONFIRMED,  // a store's answer was lost; the controller's setpoint will tell
+    SETPOINT_OUT_OF_RANGE, // a store was not sent: the value lies outside the limits
 };
 
 class TSetpointPageLook {

@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <functional>
 
+class TDravonPort;
+
 class TSetpointStore final : public TEditWork {
 public:
     // Ended runs when the store ends: Stored once the store command has been answered; not stored
     // when a write of it failed or found the slot table full.
-    TSetpointStore(std::uint8_t Unit, std::int32_t Value, std::int32_t StoreCommand,
-                   std::function<void(bool Stored)> Ended);
+    TSetpointStore(const TDravonPort& Port, std::uint8_t Unit, std::int32_t Value,
+                   std::int32_t StoreCommand, std::function<void(bool Stored)> Ended);
 
     void Start() override;
     void RequestFailed() override;
@@ -22,7 +24,9 @@ private:
     void ValueWritten();
     void Finish(bool Stored);
 
+    const TDravonPort& FPort;
     const std::int32_t FValue;
     const std::int32_t FStoreCommand;
     const std::function<void(bool Stored)> FEnded;
+    bool FValueWritten = false;
 };

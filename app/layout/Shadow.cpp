@@ -91,6 +91,31 @@ QPixmap BlurredShadow(const QPixmap& picture, const QColor& color, int radius, T
     return result;
 }
 
+// Where the shadow made at `ratio` of a picture at `pictureTopLeft` goes: whole device pixels
+// keep it as sharp as its blur allows.
+QPointF ShadowTopLeft(const QPointF& pictureTopLeft, const TShadowLook& look, qreal ratio) {
+    const qreal pad = BoxPasses * ShadowRadius(look, ratio) / ratio;
+    const QPointF offset = ShadowOffset(look);
+    return {std::round((pictureTopLeft.x() + offset.x() - pad) * ratio) / ratio,
+            std::round((pictureTopLeft.y() + offset.y() - pad) * ratio) / ratio};
+}
+
+// The picture over its shadow on a canvas of `bounds`: the box of both in device pixels, the
+// picture's top-left corner at the origin.
+QPixmap MakeShadowedPicture(const QPixmap& picture, const TShadowLook& look, TShadowMask mask,
+                            const QRect& bounds) {
+    const qreal ratio = picture.devicePixelRatio();
+    QImage canvas(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+    canvas.setDevicePixelRatio(ratio);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    const QPointF origin = -QPointF(bounds.topLeft()) / ratio;
+    DrawMadeShadow(painter, MakeShadow(picture, look, mask), origin, look);
+    painter.drawPixmap(origin, picture);
+    painter.end();
+    return QPixmap::fromImage(std::move(canvas));
+}
+
 } // namespace
 
 QPointF ShadowOffset(const TShadowLook& look) {
@@ -116,15 +141,9 @@ void DrawMadeShadow(QPainter& painter, const QPixmap& shadow, const QPointF& pic
     if (shadow.isNull() || look.Opacity <= 0.0) {
         return;
     }
-    const qreal ratio = shadow.devicePixelRatio();
-    const qreal pad = BoxPasses * ShadowRadius(look, ratio) / ratio;
-    const QPointF offset = ShadowOffset(look);
-    // Whole device pixels keep the shadow as sharp as its blur allows.
-    const QPointF topLeft(std::round((pictureTopLeft.x() + offset.x() - pad) * ratio) / ratio,
-                          std::round((pictureTopLeft.y() + offset.y() - pad) * ratio) / ratio);
     const qreal opacity = painter.opacity();
     painter.setOpacity(opacity * look.Opacity);
-    painter.drawPixmap(topLeft, shadow);
+    painter.drawPixmap(ShadowTopLeft(pictureTopLeft, look, shadow.devicePixelRatio()), shadow);
     painter.setOpacity(opacity);
 }
 
@@ -144,4 +163,31 @@ void DrawShadow(QPainter& painter, const QPixmap& picture, const QPointF& pictur
         QPixmapCache::insert(key, shadow);
     }
     DrawMadeShadow(painter, shadow, pictureTopLeft, look);
+}
+
+TShadowedPicture ShadowedPicture(const QPixmap& picture, const TShadowLook& look,
+                                 TShadowMask mask) {
+    if (picture.isNull() || look.Opacity <= 0.0) {
+        return {picture, QPointF()};
+    }
+    const qreal ratio = picture.devicePixelRatio();
+    const int radius = ShadowRadius(look, ratio);
+    const int pad = BoxPasses * radius;
+    const QRect shadowRect((ShadowTopLeft(QPointF(), look, ratio) * ratio).toPoint(),
+                           picture.size() + QSize(2 * pad, 2 * pad));
+    const QRect bounds = shadowRect.united(QRect(QPoint(), picture.size()));
+    const QString key = QStringLiteral("kov-shadowed:%1:%2:%3:%4:%5:%6:%7")
+                            .arg(picture.cacheKey())
+                            .arg(look.Color.rgba())
+                            .arg(radius)
+                            .arg(mask)
+                            .arg(look.Opacity)
+                            .arg(shadowRect.x())
+                            .arg(shadowRect.y());
+    QPixmap shadowed;
+    if (!QPixmapCache::find(key, &shadowed)) {
+        shadowed = MakeShadowedPicture(picture, look, mask, bounds);
+        QPixmapCache::insert(key, shadowed);
+    }
+    return {shadowed, QPointF(bounds.topLeft()) / ratio};
 }

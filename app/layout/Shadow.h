@@ -32,3 +32,15 @@ void DrawMadeShadow(QPainter& painter, const QPixmap& shadow, const QPointF& pic
 // shadow is made once per picture and look and kept in the pixmap cache: for pictures that stay.
 void DrawShadow(QPainter& painter, const QPixmap& picture, const QPointF& pictureTopLeft,
                 const TShadowLook& look, TShadowMask mask);
+
+// A picture drawn over its own shadow in one pixmap, to be drawn in a single pass: Offset is where
+// the pixmap's top-left corner stands from the picture's, in logical pixels.
+struct TShadowedPicture {
+    QPixmap Pixmap;
+    QPointF Offset;
+};
+
+// `picture` (a pixmap with its device pixel ratio, shown at whole device pixels) over its shadow,
+// exactly as DrawShadow and a drawPixmap of the picture would lay them down. Made once per
+// picture and look and kept in the pixmap cache, so that a picture shown again is one blit.
+TShadowedPicture ShadowedPicture(const QPixmap& picture, const TShadowLook& look, TShadowMask mask);

@@ -91,20 +91,21 @@ const TSvgPicture* TGlyph::ShownPicture() const {
     return FPicture ? &*FPicture : nullptr;
 }
 
+// The glow and the picture come as one cached pixmap, so that a digit shown again is one blit.
 void TGlyph::paintEvent(QPaintEvent*) {
     const TSvgPicture* picture = ShownPicture();
     if (!picture) {
         return;
     }
     QPainter painter(this);
-    TPlacedPicture placed = PlacePicture(painter, *picture, rect(), PICTURE_FIT);
-    if (FTint.isValid()) {
-        placed.Pixmap = FTinted.Of(placed.Pixmap, FTint);
-    }
+    const TPlacedPicture placed = PlacePicture(painter, *picture, rect(), PICTURE_FIT);
+    const QPixmap& shown = FTint.isValid() ? FTinted.Of(placed.Pixmap, FTint) : placed.Pixmap;
     if (FGlowColor.isValid() && FGlowOpacity > 0) {
         const QColor color = FTint.isValid() ? FTint : FGlowColor;
         const TShadowLook glow{0.0, 0.0, FGlowSoftness, FGlowOpacity, color};
-        DrawShadow(painter, placed.Pixmap, placed.TopLeft, glow, SHADOW_FROM_BRIGHTNESS);
+        const TShadowedPicture lit = ShadowedPicture(shown, glow, SHADOW_FROM_BRIGHTNESS);
+        painter.drawPixmap(placed.TopLeft + lit.Offset, lit.Pixmap);
+        return;
     }
-    painter.drawPixmap(placed.TopLeft, placed.Pixmap);
+    painter.drawPixmap(placed.TopLeft, shown);
 }

@@ -8,6 +8,7 @@
 #include "ControllerBus.h"
 #include "LinkedWindow.h"
 #include "ModbusReplies.h"
+#include "ScreenReaderOn.h"
 #include "SetpointOperator.h"
 #include "TextColor.h"
 
@@ -270,24 +271,22 @@ TEST_F(SetpointEditing, ReReadsStopAtTenPerOpeningAndThePageSaysItCouldNotLoad) 
     EXPECT_EQ(BlockReads(), 20);
 }
 
-// A load whose command is on its way runs to its end, so that the controller has finished
-// loading before anything else uses its edit block; its read touches no page and leaves the
-// image's edit block as the open page holds it.
-TEST_F(SetpointEditing, LeavingThePageLetsAStartedLoadEndWithoutTouchingThePage) {
+// A load whose command is on its way ends at the command's answer without reading the block;
+// it touches no page and leaves the image's edit block as the open page holds it.
+TEST_F(SetpointEditing, LeavingThePageEndsAStartedLoadAtItsNextAnswer) {
     EditBlock(800, 400, 1100, 10);
     Setpoint(TEMP_SET, 800);
     Click(Window.BtSelTabTemp);
     Click(Window.BtSelTabMain);
     ASSERT_TRUE(Link.TickUntilAnswered(WRITE_REGISTER, COMMAND, EDIT_TEMP));
-    ASSERT_TRUE(ReadAnswered());
     Settle();
-    EXPECT_EQ(BlockReads(), 1);
+    EXPECT_EQ(BlockReads(), 0);
     EXPECT_EQ(EditValue(), 0);
     ExpectTempPage(TempLayout);
 }
 
-// The temperature's load, already on its way, ends first; the work-time page loads after it and
-// only it shows a setpoint.
+// The temperature's load, already on its way, ends at its command's answer without a read; the
+// work-time page loads after it and only it shows a setpoint.
 TEST_F(SetpointEditing, SwitchingToTheWorkTimePageShowsOnlyItsLoad) {
     Setpoint(TEMP_SET, 800);
     Setpoint(WORK_TIME_SET, 125);
@@ -296,24 +295,24 @@ TEST_F(SetpointEditing, SwitchingToTheWorkTimePageShowsOnlyItsLoad) {
     Click(Window.BtSelTabTime);
     ASSERT_TRUE(Link.TickUntil([this] { return Window.LabSetTime->text() == "02:05"; }));
     Settle();
-    EXPECT_EQ(BlockReads(), 2);
     ExpectTimePage({"02:05", "10:30", "00:30", 3, 63, 12});
     ExpectTempPage(TempLayout);
-    EXPECT_EQ(LoadsAndReads(), (std::vector<std::int32_t>{EDIT_TEMP, -1, EDIT_TIME, -1}));
+    EXPECT_EQ(LoadsAndReads(), (std::vector<std::int32_t>{EDIT_TEMP, EDIT_TIME, -1}));
 }
 
-// Two openings, two loads, one after the other on the edit block; the page shows the second.
+// Two openings, two loads, one after the other on the edit block: the first, no longer wanted,
+// ends at its command's answer; the page shows the second's read.
 TEST_F(SetpointEditing, ASecondOpeningLoadsAfterTheFirstLoadHasEnded) {
     Setpoint(TEMP_SET, 800);
     EditBlock(800, 500, 1000, 10);
     Click(Window.BtSelTabTemp);
     Click(Window.BtSelTabTemp);
-    ASSERT_TRUE(ReadAnswered());
+    ASSERT_TRUE(Link.TickUntilAnswered(WRITE_REGISTER, COMMAND, EDIT_TEMP));
     ExpectTempPage(TempLayout);
     ASSERT_TRUE(ReadAnswered());
     ExpectTempPage({"80", "100", "50", 50, 100, 80});
     Settle();
-    EXPECT_EQ(LoadsAndReads(), (std::vector<std::int32_t>{EDIT_TEMP, -1, EDIT_TEMP, -1}));
+    EXPECT_EQ(LoadsAndReads(), (std::vector<std::int32_t>{EDIT_TEMP, EDIT_TEMP, -1}));
 }
 
 struct TStepCase {
@@ -677,8 +676,9 @@ TEST_F(SlowController, FastStoresGoOutWholeAndInOrder) {
 }
 
 // Store, up, store: the controller takes the second value but its answer never comes. That store
-// ends there, without its store command; the page shows the edit unstored and the status line
-// says so; the next store goes out whole.
+// ends there, without its store command, unconfirmed; once the poll set has read the setpoint,
+// which the controller never stored, the page shows the edit unstored and the status line says
+// so; the next store goes out whole.
 TEST_F(SlowController, AStoreWhoseValueIsNotAnsweredAfterAnotherStoreEndsUnstored) {
     Bus.Serve(*Link.Rig.Fake);
     Bus.AnswerDelayMs = [](const QByteArray& Request) -> std::int64_t {
@@ -694,6 +694,9 @@ TEST_F(SlowController, AStoreWhoseValueIsNotAnsweredAfterAnotherStoreEndsUnstore
     Click(Window.BtSetTempWrite);
     const auto* caption = Window.findChild<QLabel*>(QStringLiteral("LabSetTempState"));
     EXPECT_TRUE(Link.TickUntil([&] { return caption->text() != "Zapisywanie..."; }));
+    ExpectTempLook(Window, {ORANGE, 0, "Zmiana niepotwierdzona"});
+    EXPECT_TRUE(Window.StatusLabel->text().contains("nastawa niepotwierdzona"));
+    EXPECT_TRUE(Link.TickUntil([&] { return caption->text() != "Zmiana niepotwierdzona"; }));
     ExpectTempLook(Window, {ORANGE, 0, "Zmiana niezapisana"});
     EXPECT_TRUE(Window.StatusLabel->text().contains("nastawa nie została zapisana"));
     Settle();
@@ -986,7 +989,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A controller whose setpoint lies outside its limits (0 on a new or reset controller) loads
 // like any other: the page shows the value as given, the bar stands at its nearest end, a store
-// of it is refused, and the first step goes to the nearest limit, which can then be stored.
+// of it is refused and the page says why, to the eye and to a screen reader, and the first step
+// goes to the nearest limit, which can then be stored.
 struct TOutsideCase {
     std::string Name;
     bool Temp;
@@ -996,6 +1000,7 @@ struct TOutsideCase {
     TOperatorAct Step;
     std::int32_t Stored;
     QString StoredText;
+    const char* Refusal;
 };
 
 void PrintTo(const TOutsideCase& Case, std::ostream* Out) {
@@ -1016,8 +1021,15 @@ TEST_P(SetpointOutsideItsLimits, IsShownAsGivenAndTheFirstStepGoesToTheNearestLi
     EXPECT_EQ(op.Caption(), "");
     EXPECT_EQ(op.ValueText(), row.Shown);
     EXPECT_EQ((row.Temp ? op.Window.ScBarSetTemp : op.Window.ScBarSetTime)->Value(), row.Bar);
+    const TScreenReaderOn screenReader;
     op.Run({{ACT_STORE}, {ACT_WAIT, 30}});
     EXPECT_EQ(op.Writes(1).size(), 1u); // the load command only
+    const QString refusal = QString::fromUtf8(row.Refusal);
+    EXPECT_EQ(op.Caption(), refusal);
+    const QLabel* value = row.Temp ? op.Window.LabSetTemp : op.Window.LabSetTime;
+    EXPECT_EQ(value->accessibleName(),
+              (row.Temp ? "Nastawa temperatury " : "Nastawa czasu pracy ") + row.Shown + ", " +
+                  refusal.toLower());
     op.Run({{row.Step}, {ACT_STORE}, {ACT_WAIT_PAGE}});
     op.Settle();
     EXPECT_EQ(op.Bus.Unit(1).ReadTableREG(reg), row.Stored);
@@ -1029,12 +1041,16 @@ TEST_P(SetpointOutsideItsLimits, IsShownAsGivenAndTheFirstStepGoesToTheNearestLi
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, SetpointOutsideItsLimits,
-    ::testing::Values(
-        TOutsideCase{"TemperatureZeroUp", true, 0, "0", 40, ACT_UP, 400, "40"},
-        TOutsideCase{"TemperatureZeroDown", true, 0, "0", 40, ACT_DOWN, 400, "40"},
-        TOutsideCase{"TemperatureAboveDown", true, 1200, "120", 110, ACT_DOWN, 1100, "110"},
-        TOutsideCase{"WorkTimeZeroUp", false, 0, "00:00", 3, ACT_UP, 30, "00:30"},
-        TOutsideCase{"WorkTimeZeroByTheKey", false, 0, "00:00", 3, ACT_KEY_UP, 30, "00:30"}),
+    ::testing::Values(TOutsideCase{"TemperatureZeroUp", true, 0, "0", 40, ACT_UP, 400, "40",
+                                   "Poza zakresem 40–110: zmień wartość"},
+                      TOutsideCase{"TemperatureZeroDown", true, 0, "0", 40, ACT_DOWN, 400, "40",
+                                   "Poza zakresem 40–110: zmień wartość"},
+                      TOutsideCase{"TemperatureAboveDown", true, 1200, "120", 110, ACT_DOWN, 1100,
+                                   "110", "Poza zakresem 40–110: zmień wartość"},
+                      TOutsideCase{"WorkTimeZeroUp", false, 0, "00:00", 3, ACT_UP, 30, "00:30",
+                                   "Poza zakresem 00:30–10:30: zmień wartość"},
+                      TOutsideCase{"WorkTimeZeroByTheKey", false, 0, "00:00", 3, ACT_KEY_UP, 30,
+                                   "00:30", "Poza zakresem 00:30–10:30: zmień wartość"}),
     [](const auto& info) { return info.param.Name; });
 
 // Every opening ends, loaded or failed with its caption whole, whatever keeps the load from

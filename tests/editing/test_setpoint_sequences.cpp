@@ -1,10 +1,15 @@
 // Random operator sequences on the setpoint pages, against four controllers that model the edit
-// block (a load takes up to 3 s, answers come up to 900 ms late or never) behind the scripted
-// gateway. Whatever the clicks, keys, page and sauna changes, link stops, starts and dropped
-// connections, each controller ends with only setpoints the operator stored there, holding the
-// last store its page showed as done or one asked for since, and no store command follows
-// anything but its own value. The sequences come from a fixed seed; a failing one is printed as
-// a list of actions and kept as a row of the table below.
+// block (a load takes its time and, mostly, the block keeps its last contents meanwhile; the two
+// setpoints often hold the same number) behind the scripted gateway, whose pace is drawn per
+// sequence anywhere up to just under the read deadline, with jitter; some peers drop answers or
+// refuse reads of the block. Whatever the clicks, keys, page and sauna changes, link stops,
+// starts and dropped connections, each controller ends with only setpoints the operator stored
+// there, within the limits it gives them, holding the last store its page showed as done or one
+// asked for since; no store command follows anything but its own value; a page takes edits only
+// within its controller's limits; every store taken goes out; every opening ends within a bound
+// of transactions, and on a healthy link every opening the operator waited for loads. The
+// sequences come from a fixed seed; a failing one is printed as a list of actions and kept as a
+// row of the table below.
 #include "SetpointOperator.h"
 
 #include <rapidcheck.h>
@@ -27,41 +32,61 @@ constexpr std::int32_t WORK_TIME_SET = 55;
 constexpr int MAX_ACTIONS = 30;
 constexpr int MAX_EPISODES = 4;
 
+// Just under the port's read deadline of 1000 ms.
+constexpr int LATEST_ANSWER_MS = 990;
+
 // How the controllers behave in one run, and what the operator does.
 struct TRun {
     std::int64_t LoadDelayMs = 0;
-    // Answers come 0 to MaxLateMs late; DropPercent of them never come.
-    int MaxLateMs = 0;
+    // Answers come PaceMs late, give or take JitterMs, never past LATEST_ANSWER_MS; DropPercent
+    // of them never come, and RefusePercent of the reads of an edit block are refused.
+    int PaceMs = 0;
+    int JitterMs = 0;
     int DropPercent = 0;
+    int RefusePercent = 0;
     unsigned AnswerSeed = 1;
-    bool KeepOldBlock = false;
+    bool KeepOldBlock = true;
     // The setpoints of units 1 to 4 at the start: temperature, work time.
     std::vector<std::pair<std::int32_t, std::int32_t>> Setpoints;
     std::vector<TOperatorAction> Actions;
 };
 
 std::ostream& operator<<(std::ostream& Out, const TRun& Run) {
-    Out << "load " << Run.LoadDelayMs << " ms, answers up to " << Run.MaxLateMs << " ms late, "
-        << Run.DropPercent << " % dropped (seed " << Run.AnswerSeed << ")"
-        << (Run.KeepOldBlock ? ", old block kept while loading" : "") << ", setpoints";
+    Out << "load " << Run.LoadDelayMs << " ms, answers " << Run.PaceMs << " ms late (jitter "
+        << Run.JitterMs << "), " << Run.DropPercent << " % dropped, " << Run.RefusePercent
+        << " % of block reads refused (seed " << Run.AnswerSeed << ")"
+        << (Run.KeepOldBlock ? ", old block kept while loading" : ", zeros while loading")
+        << ", setpoints";
     for (const auto& [temp, time] : Run.Setpoints) {
         Out << ' ' << temp << '/' << time;
     }
     return Out << ", actions " << Run.Actions;
 }
 
+// A link that answers everything, and neither the operator nor the gateway cuts.
+bool Healthy(const TRun& Run) {
+    return Run.DropPercent == 0 && Run.RefusePercent == 0 &&
+           std::none_of(Run.Actions.begin(), Run.Actions.end(), [](const TOperatorAction& A) {
+               return A.Act == ACT_LINK || A.Act == ACT_DROP;
+           });
+}
+
 // What went wrong in Run, in words; empty when nothing did.
 std::vector<std::string> Play(const TRun& Run) {
     auto random = std::make_shared<std::mt19937>(Run.AnswerSeed);
-    SetpointOperator op([&Run, random](ControllerBus& Bus) {
+    const auto percent = [random] { return std::uniform_int_distribution<int>(1, 100)(*random); };
+    SetpointOperator op([&Run, random, percent](ControllerBus& Bus) {
         Bus.EditDelayMs = Run.LoadDelayMs;
         Bus.KeepOldBlock = Run.KeepOldBlock;
-        Bus.AnswerDelayMs = [&Run, random](const QByteArray&) -> std::int64_t {
-            if (std::uniform_int_distribution<int>(1, 100)(*random) <= Run.DropPercent) {
+        Bus.AnswerDelayMs = [&Run, random, percent](const QByteArray&) -> std::int64_t {
+            if (percent() <= Run.DropPercent) {
                 return -1;
             }
-            return std::uniform_int_distribution<int>(0, Run.MaxLateMs)(*random);
+            const int jitter =
+                std::uniform_int_distribution<int>(-Run.JitterMs, Run.JitterMs)(*random);
+            return std::clamp(Run.PaceMs + jitter, 0, LATEST_ANSWER_MS);
         };
+        Bus.RefuseBlockRead = [&Run, percent] { return percent() <= Run.RefusePercent; };
         for (std::size_t unit = 0; unit < Run.Setpoints.size(); ++unit) {
             const int num = static_cast<int>(unit) + 1;
             Bus.Unit(num).WriteTableREG(TEMP_SET, Run.Setpoints[unit].first);
@@ -70,7 +95,7 @@ std::vector<std::string> Play(const TRun& Run) {
     });
     op.Run(Run.Actions);
     op.Settle();
-    return op.Violations();
+    return Healthy(Run) ? op.ViolationsOnAHealthyLink() : op.Violations();
 }
 
 rc::Gen<TOperatorAction> Plain(TOperatorAct Act) {
@@ -166,16 +191,26 @@ rc::Gen<std::vector<TOperatorAction>> Actions() {
         });
 }
 
+rc::Gen<std::int32_t> ATemperature() {
+    using namespace rc;
+    return gen::weightedOneOf<std::int32_t>(
+        {{2, gen::just<std::int32_t>(800)},
+         {1, gen::just<std::int32_t>(0)},
+         {2, gen::map(gen::inRange(40, 111), [](int D) { return D * 10; })}});
+}
+
+// Often the same number for both, as on a new or reset controller (0) or at 60 degrees and ten
+// hours (600).
 rc::Gen<std::pair<std::int32_t, std::int32_t>> Setpoints() {
     using namespace rc;
-    return gen::pair(gen::weightedOneOf<std::int32_t>(
-                         {{2, gen::just<std::int32_t>(800)},
-                          {1, gen::just<std::int32_t>(0)},
-                          {2, gen::map(gen::inRange(40, 111), [](int D) { return D * 10; })}}),
-                     gen::weightedOneOf<std::int32_t>(
-                         {{2, gen::just<std::int32_t>(120)},
-                          {1, gen::just<std::int32_t>(0)},
-                          {2, gen::map(gen::inRange(3, 64), [](int M) { return M * 10; })}}));
+    const auto same = [](std::int32_t Val) { return std::make_pair(Val, Val); };
+    return gen::weightedOneOf<std::pair<std::int32_t, std::int32_t>>(
+        {{2, gen::map(gen::element<std::int32_t>(0, 600, 400, 500), same)},
+         {2, gen::pair(ATemperature(),
+                       gen::weightedOneOf<std::int32_t>(
+                           {{2, gen::just<std::int32_t>(120)},
+                            {1, gen::just<std::int32_t>(0)},
+                            {2, gen::map(gen::inRange(3, 64), [](int M) { return M * 10; })}}))}});
 }
 
 rc::Gen<TRun> ARun() {
@@ -183,13 +218,21 @@ rc::Gen<TRun> ARun() {
     return gen::build<TRun>(
         gen::set(&TRun::LoadDelayMs,
                  gen::weightedOneOf<std::int64_t>(
-                     {{3, gen::element<std::int64_t>(0, 300, 800)},
+                     {{1, gen::just<std::int64_t>(0)},
+                      {4, gen::map(gen::inRange(3, 16),
+                                   [](int T) { return static_cast<std::int64_t>(T) * 100; })},
                       {1, gen::map(gen::inRange(0, 31),
                                    [](int T) { return static_cast<std::int64_t>(T) * 100; })}})),
-        gen::set(&TRun::MaxLateMs, gen::element(0, 300, 900)),
+        gen::set(&TRun::PaceMs,
+                 gen::weightedOneOf<int>({{1, gen::just(0)},
+                                          {2, gen::inRange(0, LATEST_ANSWER_MS + 1)},
+                                          {1, gen::inRange(850, LATEST_ANSWER_MS + 1)}})),
+        gen::set(&TRun::JitterMs, gen::element(0, 100)),
         gen::set(&TRun::DropPercent, gen::element(0, 0, 0, 3, 8)),
+        gen::set(&TRun::RefusePercent, gen::element(0, 0, 0, 10, 100)),
         gen::set(&TRun::AnswerSeed, gen::inRange(1u, 100000u)),
-        gen::set(&TRun::KeepOldBlock, gen::arbitrary<bool>()),
+        gen::set(&TRun::KeepOldBlock, gen::weightedOneOf<bool>({{3, gen::just(true)},
+                                                                {1, gen::just(false)}})),
         gen::set(
             &TRun::Setpoints,
             gen::container<std::vector<std::pair<std::int32_t, std::int32_t>>>(4, Setpoints())),
@@ -235,14 +278,14 @@ TEST_P(FoundSequence, LeavesEachControllerWithOnlyWhatItsPageStored) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, FoundSequence,
     ::testing::Values(
-        TRun{0,
-             300,
-             0,
-             1,
-             false,
-             std::vector<std::pair<std::int32_t, std::int32_t>>{
+        TRun{.LoadDelayMs = 0,
+             .PaceMs = 150,
+             .JitterMs = 150,
+             .AnswerSeed = 1,
+             .KeepOldBlock = false,
+             .Setpoints = std::vector<std::pair<std::int32_t, std::int32_t>>{
                  {800, 120}, {400, 30}, {400, 0}, {0, 0}},
-             {{ACT_WAIT, 0},
+             .Actions = {{ACT_WAIT, 0},
               {ACT_ENTER},
               {ACT_SAUNA, 1},
               {ACT_OPEN_TIME},
@@ -252,28 +295,28 @@ INSTANTIATE_TEST_SUITE_P(
               {ACT_OPEN_TEMP},
               {ACT_DOWN},
               {ACT_OPEN_TEMP}}},
-        TRun{300,
-             300,
-             0,
-             1,
-             false,
-             FOUND_SETPOINTS,
-             {{ACT_KEY_TIME}, {ACT_WAIT_PAGE}, {ACT_ENTER}, {ACT_OPEN_TIME}, {ACT_WAIT_PAGE}}},
-        TRun{800,
-             900,
-             0,
-             1,
-             false,
-             std::vector<std::pair<std::int32_t, std::int32_t>>{
+        TRun{.LoadDelayMs = 300,
+             .PaceMs = 150,
+             .JitterMs = 150,
+             .AnswerSeed = 1,
+             .KeepOldBlock = false,
+             .Setpoints = FOUND_SETPOINTS,
+             .Actions = {{ACT_KEY_TIME}, {ACT_WAIT_PAGE}, {ACT_ENTER}, {ACT_OPEN_TIME}, {ACT_WAIT_PAGE}}},
+        TRun{.LoadDelayMs = 800,
+             .PaceMs = 450,
+             .JitterMs = 450,
+             .AnswerSeed = 1,
+             .KeepOldBlock = false,
+             .Setpoints = std::vector<std::pair<std::int32_t, std::int32_t>>{
                  {0, 120}, {800, 120}, {400, 30}, {800, 0}},
-             {{ACT_WAIT, 0}, {ACT_OPEN_TIME}, {ACT_DRAG, 0}}},
-        TRun{300,
-             300,
-             0,
-             1,
-             false,
-             FOUND_SETPOINTS,
-             {{ACT_KEY_TIME},
+             .Actions = {{ACT_WAIT, 0}, {ACT_OPEN_TIME}, {ACT_DRAG, 0}}},
+        TRun{.LoadDelayMs = 300,
+             .PaceMs = 150,
+             .JitterMs = 150,
+             .AnswerSeed = 1,
+             .KeepOldBlock = false,
+             .Setpoints = FOUND_SETPOINTS,
+             .Actions = {{ACT_KEY_TIME},
               {ACT_WAIT_PAGE},
               {ACT_ENTER},
               {ACT_OPEN_TIME},

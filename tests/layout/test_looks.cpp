@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QSignalSpy>
 #include <QSvgRenderer>
 #include <QTest>
@@ -549,6 +550,53 @@ TEST(Digits, ATintShowsTheDigitInItsColourAndKeepsTheUnlitSegmentsDark) {
     digit.SetImageIndex(8);
     digit.SetTint(QColor());
     EXPECT_EQ(Render(digit, 1.0, background), lit);
+}
+
+// A digit draws its picture and glow from a cache: after each change it must show what a digit
+// drawn afresh in that state shows (never the look cached for the state before), and differ from
+// that earlier look.
+struct TDigitChangeRow {
+    const char* Name;
+    std::function<void(TGlyph&)> Change;
+    qreal RatioBefore;
+    qreal RatioAfter;
+};
+
+TEST(Digits, ACachedLookFollowsTheValueTheColourAndTheScale) {
+    const std::vector<TDigitChangeRow> rows{
+        {"value", [](TGlyph& d) { d.SetImageIndex(3); }, 1.0, 1.0},
+        {"value to unlit", [](TGlyph& d) { d.SetImageIndex(10); }, 2.0, 2.0},
+        {"tint", [](TGlyph& d) { d.SetTint(QColor(0x69, 0x69, 0x69)); }, 1.0, 1.0},
+        {"glow colour", [](TGlyph& d) { d.SetGlowColor(QColor(30, 144, 255)); }, 2.0, 2.0},
+        {"glow strength", [](TGlyph& d) { d.SetGlowOpacity(0.2); }, 1.0, 1.0},
+        {"size", [](TGlyph& d) { d.resize(44, 60); }, 1.0, 1.0},
+        {"scale", [](TGlyph&) {}, 1.0, 2.0},
+    };
+    QObject owner;
+    TImageList* digits = CreateImageList(ImageLists::Seg7, &owner);
+    const auto make = [digits] {
+        auto digit = std::make_unique<TGlyph>();
+        digit->resize(58, 80);
+        digit->SetImageList(digits);
+        digit->SetGlowColor(QColor(220, 20, 60));
+        digit->SetGlowSoftness(2);
+        digit->SetGlowOpacity(0.6);
+        digit->SetImageIndex(8);
+        return digit;
+    };
+    const QColor background(0x0F, 0x0F, 0x0F);
+    for (const TDigitChangeRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        const std::unique_ptr<TGlyph> shown = make();
+        const QImage before = Render(*shown, row.RatioBefore, background);
+        row.Change(*shown);
+        const QImage after = Render(*shown, row.RatioAfter, background);
+        QPixmapCache::clear();
+        const std::unique_ptr<TGlyph> fresh = make();
+        row.Change(*fresh);
+        EXPECT_EQ(after, Render(*fresh, row.RatioAfter, background));
+        EXPECT_NE(after, before);
+    }
 }
 
 // A setter called with the value it already holds must not repaint: the status view sets every

@@ -123,6 +123,25 @@ TEST(EndToEnd, SelectingAnotherUnitRedirectsThePollSet) {
     ExpectImageOf(*run.Port.Sauna, 4);
 }
 
+// A gateway that answers every second request as the next unit would, with that unit's values:
+// polling unit 1, nothing of unit 2 ever reaches the image, and unit 1's values still do.
+TEST(EndToEnd, AnswersOfAnotherUnitNeverReachTheImage) {
+    EndToEnd run({"--other-unit-every", "2"}, 1);
+    const TControllerSetup& other = CONTROLLER_SETUPS[1];
+    bool otherSeen = false;
+    run.Port.OnTrans = [&run, &other, &otherSeen](TPortStatus) {
+        const TSaunaMX& image = *run.Port.Sauna;
+        otherSeen = otherSeen || image.ReadTableREG(REG_CONTROLLER_TYPE) == other.ControllerType ||
+                    image.ReadTableREG(REG_TEMP_SET) == other.TempSet ||
+                    image.ReadTableREG(REG_WORK_TIME_SET) == other.WorkTimeSet;
+    };
+    ASSERT_TRUE(run.PollSetServedAgain());
+    ASSERT_TRUE(run.PollSetServedAgain());
+    ExpectImageOf(*run.Port.Sauna, 1);
+    EXPECT_FALSE(otherSeen);
+    EXPECT_TRUE(run.SimLogged("as unit 2"));
+}
+
 // Whatever the gateway does wrong, the port keeps going and the image ends up right: a fault
 // never reaches the image as a wrong value.
 TEST(EndToEnd, RecoversFromEveryInjectedFault) {

@@ -223,8 +223,6 @@ TEST_P(FaultRuns, ImageHoldsOnlyServedValuesTheFaultShowsAndThePollComesBack) {
     ExpectOnlyServedValues(run, mode.Name);
 }
 
-// An answer with another unit identifier is taken as the answer to its transaction, so the
-// simulator's --other-unit-every has no row here: it fails nothing.
 INSTANTIATE_TEST_SUITE_P(
     Modes, FaultRuns,
     ::testing::Values(
@@ -233,6 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
         TFaultMode{"Doubled", {"--double-every", "1"}, {}},
         TFaultMode{"Dribbled", {"--dribble", "300"}, {ERROR_REC}},
         TFaultMode{"OtherIdentifier", {"--other-id-every", "1"}, {ERROR_ID}},
+        TFaultMode{"OtherUnit", {"--other-unit-every", "1"}, {ERROR_REC}},
         TFaultMode{"OtherProtocol", {"--other-protocol-every", "1"}, {ERROR_REC}},
         TFaultMode{"Exception", {"--exception-every", "1"}, {ERROR_REC}},
         TFaultMode{"ClosedAfterEveryAnswer", {"--close-after", "1"}, {ERROR_NOT_CONNECTED}},
@@ -253,21 +252,19 @@ TEST(FaultRunsClosed, AnswerThatCameWithTheCloseIsAccepted) {
               2);
 }
 
-// A gateway that falls silent holds each read for its whole time-out; the readings are marked
-// old 5 s after their last answer all the same, not after 50 ticks stretched by the reads.
-TEST(FaultRunsSilent, OldValuesAreMarkedFiveSecondsAfterTheLastAnswer) {
-    constexpr milliseconds STALE_AFTER = 5000ms;
-    // The poll set's five blocks are answered once; the temperature's came within the four
-    // transactions (1.2 s) before the last. Timers may fire a little early.
-    constexpr milliseconds EARLY_MARGIN = 1200ms + 500ms;
+// A gateway that falls silent holds each read for its whole time-out: a reading is marked old
+// when its own read has failed, within its next turn of the poll set, whose silent transactions
+// take a second and three ticks each.
+TEST(FaultRunsSilent, OldValuesAreMarkedWhenTheirOwnReadFails) {
+    constexpr milliseconds SILENT_TURN = 5 * 1300ms;
     FaultRun run({"--stall-after", "5"});
     ASSERT_TRUE(run.RunUntil([&run] { return run.Answered >= 5; }, FAULT_SHOWS_WITHIN));
-    const Clock::time_point lastAnswer = Clock::now();
     EXPECT_FALSE(run.Port.StaleREG(REG_TEMP_ACT));
-    ASSERT_TRUE(run.RunUntil([&run] { return run.Port.StaleREG(REG_TEMP_ACT); }, STALE_AFTER * 3));
+    const Clock::time_point lastAnswer = Clock::now();
+    ASSERT_TRUE(run.RunUntil([&run] { return run.Port.StaleREG(REG_TEMP_ACT); }, SILENT_TURN * 3));
     const auto took = std::chrono::duration_cast<milliseconds>(Clock::now() - lastAnswer);
-    EXPECT_GE(took, STALE_AFTER - EARLY_MARGIN);
-    EXPECT_LE(took, STALE_AFTER + TDravonPort::READ_TIMEOUT_MS * 1ms + SCHEDULING_MARGIN);
+    EXPECT_GE(took, TDravonPort::READ_TIMEOUT_MS * 1ms - SCHEDULING_MARGIN);
+    EXPECT_LE(took, SILENT_TURN + SCHEDULING_MARGIN);
     EXPECT_EQ(run.Answered, 5);
     run.StopSim();
 }

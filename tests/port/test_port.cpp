@@ -444,25 +444,36 @@ TEST(DravonPort, BufferPositionsOutsideOneToHundredReadZeroAndIgnoreWrites) {
     EXPECT_EQ(port.ReadTxBuffer(99), 0);
 }
 
-// An answer is judged against its request before it is decoded: one that does not match it in
-// every field but the unit fails the transaction in the read, and the failure is reported
-// although another slot waits.
-// The transaction identifier pairs the answer with its request: a gateway that puts another
-// unit identifier into its answers is still answering, as libmodbus takes it.
-TEST(DravonPortChecks, AnAnswerWithAnotherUnitIdentifierIsAccepted) {
-    PortRig rig;
-    rig.Port->Sockets->AddReadRWBlock(1, 1, 15, SOCKET_MODE_MULTI);
-    rig.Controller.WriteTableREG(REG_TEMP_ACT, 795);
-    rig.Fake->Responder = [&rig](const QByteArray& request) {
-        return WithByte(ReplyFromController(rig.Controller, request), 6, 0xFF);
-    };
-    rig.StartConnected();
-    for (int tick = 0; tick < 30; ++tick) {
-        const Events events = rig.Tick();
-        EXPECT_EQ(std::count(events.begin(), events.end(), "OnError REC"), 0) << tick;
+// An answer counts only for the unit it was asked of. Unit 3 is polled; the gateway answers with
+// the identifier of the row and the values of the unit it names (a unit of its own for 0 and
+// 255, which name none): another unit's answer fails its request and reaches neither the image
+// nor the reading's age; 0 and 255 are the unit asked.
+TEST(DravonPortChecks, AnAnswerCountsOnlyForTheUnitItWasAskedOf) {
+    const struct {
+        std::uint8_t AnswerUnit;
+        bool Counts;
+    } cases[] = {{3, true}, {4, false}, {1, false}, {247, false}, {0, true}, {255, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.AnswerUnit));
+        PortRig rig;
+        rig.Port->SetSlaveAddr(3);
+        rig.Port->Sockets->AddReadRWBlock(3, 1, 15, SOCKET_MODE_MULTI);
+        TSaunaMX named;
+        named.WriteTableREG(REG_TEMP_ACT, c.Counts ? 795 : 650);
+        rig.Fake->Responder = [&named, &c](const QByteArray& request) {
+            return WithByte(ReplyFromController(named, request), 6, c.AnswerUnit);
+        };
+        rig.StartConnected();
+        int refused = 0;
+        for (int tick = 0; tick < 30; ++tick) {
+            const Events events = rig.Tick();
+            refused += static_cast<int>(std::count(events.begin(), events.end(), "OnError REC"));
+            ASSERT_NE(rig.Port->Sauna->ReadTableREG(REG_TEMP_ACT), 650) << tick;
+        }
+        EXPECT_EQ(rig.Port->Sauna->ReadTableREG(REG_TEMP_ACT), c.Counts ? 795 : 0);
+        EXPECT_EQ(rig.Port->AgeREG(REG_TEMP_ACT), c.Counts ? READING_LIVE : READING_UNKNOWN);
+        EXPECT_EQ(refused == 0, c.Counts) << refused;
     }
-    EXPECT_EQ(rig.Port->Sauna->ReadTableREG(REG_TEMP_ACT), 795);
-    EXPECT_EQ(rig.Fake->DisconnectCalls, 0);
 }
 
 // A gateway refuses every request for unit 3 with exception 11, as for a sauna that is not
@@ -498,6 +509,9 @@ TEST(DravonPortChecks, ExceptionAnswersFailTheirRequestAndKeepTheLink) {
     EXPECT_TRUE(rig.Port->StaleREG(REG_TEMP_ACT));
 }
 
+// An answer is judged against its request before it is decoded: one that does not match it in
+// every field fails the transaction in the read, runs no callback, and the failure is reported
+// although another slot waits.
 TEST(DravonPortChecks, MismatchedAnswersAreNotDecoded) {
     const struct {
         const char* name;
@@ -508,6 +522,10 @@ TEST(DravonPortChecks, MismatchedAnswersAreNotDecoded) {
          [](const QByteArray&, const QByteArray& r) { return ReplyException(r, 2); }},
         {"exception answer to a write", true,
          [](const QByteArray&, const QByteArray& r) { return ReplyException(r, 4); }},
+        {"answer from another unit", false,
+         [](const QByteArray& good, const QByteArray&) { return WithByte(good, 6, 2); }},
+        {"write echo from another unit", true,
+         [](const QByteArray& good, const QByteArray&) { return WithByte(good, 6, 2); }},
         {"answer to another function", false,
          [](const QByteArray& good, const QByteArray&) { return WithByte(good, 7, 4); }},
         {"protocol identifier 1", false,
@@ -907,10 +925,10 @@ TEST(DravonPortIdentifiers, AnswerForAnIdentifierNoLongerAwaitedIsNotDecoded) {
     EXPECT_EQ(FrameID(rig.Fake->Written.back()), 1);
 }
 
-// A reading is live only while the unit its block now polls answered it within the last 50
-// running ticks. It is unknown before the first answer, after the link's start and after the
-// block is readdressed to another sauna, until that sauna answers it; old once answered but not
-// lately, and at once when the link stops or is lost. The other blocks are not touched by one
+// A reading is live only while the unit its block now polls answered its latest turn. It is
+// unknown before the first answer, after the link's start and after the block is readdressed to
+// another sauna, until that sauna answers it; old once a turn of its own failed, and at once when
+// the link stops or is lost. The other blocks are not touched by one
 // block's silence.
 TEST(DravonPortFreshness, OnlyARecentAnswerOfTheSaunaPolledNowIsLive) {
     PortRig rig;
@@ -936,16 +954,19 @@ TEST(DravonPortFreshness, OnlyARecentAnswerOfTheSaunaPolledNowIsLive) {
     EXPECT_EQ(port.AgeBIT(BIT_HEATER), READING_LIVE);
     EXPECT_EQ(port.AgeREG(119), READING_LIVE); // no block reads it
 
-    // Silence of the temperature's block: old 5 s after its last answer, which came at most one
-    // turn of the poll set (15 ticks) before, or in the 3 ticks after if its request was out.
+    // Silence of the temperature's block: old with the tick that reports its own read failed, at
+    // its next turn (at most one turn of the poll set, 15 ticks, then the read's ten ticks and one
+    // to end it), never before.
     silent = true;
     int oldAfter = 0;
-    for (int running = 1; running <= 60 && oldAfter == 0; ++running) {
-        rig.Tick();
+    for (int running = 1; running <= 40 && oldAfter == 0; ++running) {
+        const Events events = rig.Tick();
         oldAfter = port.AgeREG(REG_TEMP_ACT) == READING_OLD ? running : 0;
+        EXPECT_EQ(oldAfter != 0, std::count(events.begin(), events.end(), "OnError TIMEOUT") != 0)
+            << running;
     }
-    EXPECT_GE(oldAfter, 50 - 15);
-    EXPECT_LE(oldAfter, 50 + 3);
+    EXPECT_GT(oldAfter, 0);
+    EXPECT_LE(oldAfter, 15 + 11 + 1);
     EXPECT_EQ(port.AgeREG(REG_CONTROLLER_TYPE), READING_LIVE); // answered meanwhile
     silent = false;
     ASSERT_TRUE(tickUntilLive(REG_TEMP_ACT));
@@ -1282,42 +1303,3 @@ TEST(DravonPortFreshness, AnAnswerCountsForTheUnitItWasAskedOf) {
     EXPECT_EQ(FrameUnit(rig.Fake->Written.back()), 2);
 }
 
-// A slow gateway that keeps the link: every answer comes 800 ms late, as its notifier tells, and
-// the temperature's block gets none. The block goes old 5 s after its last answer by the clock,
-// although most of that time passes in reads that wait, not in ticks.
-TEST(DravonPortFreshness, ReadingsGoOldFiveSecondsAfterTheirLastAnswerByTheClock) {
-    PortRig rig;
-    QueuePollSet(*rig.Port->Sockets, 1);
-    bool silent = false;
-    std::int64_t lastAnswer = -1;
-    rig.Port->Sockets->SetOnSocketEnd(1, [&](std::int32_t) { lastAnswer = rig.Fake->NowMs(); });
-    rig.Fake->ResponseDelayMs = 800;
-    rig.Fake->Responder = [&](const QByteArray& request) {
-        return silent && FrameFirst(request) == 1 ? QByteArray()
-                                                  : ReplyFromController(rig.Controller, request);
-    };
-    rig.StartConnected();
-    // The event loop as it runs with this gateway: the notifier while a read waits, else ticks.
-    const auto step = [&rig] {
-        if (rig.Port->Waiting() == WAIT_NONE)
-            rig.Tick();
-        else
-            rig.Arrive(100);
-    };
-    for (int n = 0; n < 200 && lastAnswer < 0; ++n)
-        step();
-    ASSERT_GE(lastAnswer, 0);
-    silent = true;
-    std::int64_t oldAt = -1;
-    int ticks = 0;
-    for (int n = 0; n < 200 && oldAt < 0; ++n) {
-        ticks += rig.Port->Waiting() == WAIT_NONE ? 1 : 0;
-        step();
-        if (rig.Port->AgeREG(REG_TEMP_ACT) == READING_OLD)
-            oldAt = rig.Fake->NowMs();
-    }
-    ASSERT_GE(oldAt, 0);
-    EXPECT_GE(oldAt - lastAnswer, 5000);
-    EXPECT_LT(oldAt - lastAnswer, 5000 + 100);
-    EXPECT_LT(ticks, 50 - 10); // far fewer ticks than 5 s of them
-}

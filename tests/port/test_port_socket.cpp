@@ -5,6 +5,7 @@
 #include "G700SimProcess.h"
 #include "LoopbackModbusServer.h"
 #include "LoopbackPeers.h"
+#include "PacedGateway.h"
 #include "PollSetQueue.h"
 #include "SaunaREG.h"
 
@@ -25,7 +26,9 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <random>
 #include <set>
+#include <string>
 #include <thread>
 
 namespace {
@@ -567,3 +570,109 @@ TEST(DravonPortDeadlines, WaitingForASilentGatewayCostsOnlyItsTicks) {
     // 30 ticks, a few deadlines, and the test's own look every millisecond.
     EXPECT_LT(count.Events, 30 + 10 + 2 * 3000);
 }
+
+namespace {
+
+// The port on the paced gateway's clock, driven as its timer drives it: a tick every 100 ms, the
+// tick after a wait a full interval after the wait ended, and the gateway's answers sent as they
+// fall due. Between steps the event loop runs only as long as the socket's news takes to reach
+// the port.
+struct PacedRun {
+    explicit PacedRun(std::function<std::int64_t()> Delay)
+        : Gateway(std::move(Delay)), Port(std::make_unique<TClockedClient>(Now)) {
+        for (const TPollBlock& block : POLL_SET)
+            for (int n = block.First; n < block.First + block.Count; ++n)
+                Gateway.Controller.WriteTableREG(n, 100 + n);
+        Port.SetServerTCPIPNum(QStringLiteral("127.0.0.1"));
+        Port.SetServerTCPPortNum(Gateway.Port());
+        Port.SetSocketServerStart(true);
+        ::QueuePollSet(*Port.Sockets, 1);
+    }
+
+    // Runs Ms of the clock; Check runs after every tick.
+    void RunFor(std::int64_t Ms, const std::function<void()>& Check) {
+        const std::int64_t end = Now + Ms;
+        for (int step = 0; step < 20000 && Now < end; ++step) {
+            Now = std::max(Now, std::min(NextTick, Gateway.NextDue()));
+            const bool waited = Port.Waiting() != WAIT_NONE;
+            const std::int32_t answered = Gateway.Answered;
+            Gateway.Serve(Now);
+            Settle(Gateway.Answered != answered);
+            if (waited && Port.Waiting() == WAIT_NONE)
+                NextTick = Now + TDravonPort::TICK_MS;
+            if (Now < NextTick)
+                continue;
+            Port.SocketTimerTick();
+            Settle(false);
+            NextTick = Now + TDravonPort::TICK_MS;
+            Check();
+        }
+    }
+
+    void Settle(bool AnswerSent) {
+        for (int pass = 0; pass < 3; ++pass)
+            QCoreApplication::processEvents();
+        const TPortWait wait = Port.Waiting();
+        if (wait == WAIT_CONNECT || (AnswerSent && wait == WAIT_READ))
+            RunEventsUntil([this, wait] { return Port.Waiting() != wait; }, 1000ms);
+    }
+
+    // The worst age over the readings of the poll set.
+    TReadingAge WorstAge() const {
+        TReadingAge worst = READING_LIVE;
+        for (const TPollBlock& block : POLL_SET)
+            worst = std::min(worst, block.Coils ? Port.AgeBIT(block.First)
+                                                : Port.AgeREG(block.First));
+        return worst;
+    }
+
+    std::int64_t Now = 0;
+    std::int64_t NextTick = 0;
+    TPacedGateway Gateway;
+    TDravonPort Port;
+};
+
+struct TPace {
+    std::int64_t DelayMs;
+    bool Jitter; // each answer up to 100 ms sooner or later, never at or past 1000 ms
+};
+
+} // namespace
+
+// Pace is not health: a gateway that answers every request within the read deadline, steadily
+// or jittering, keeps every reading of the poll set live for a minute of its clock once it has
+// been answered; the values are the controller's. When the answers stop, every reading goes old
+// within a turn of the poll set of silent reads.
+TEST(DravonPortPace, ReadingsStayLiveAtEveryPaceWithinTheDeadlineAndGoOldWhenAnswersStop) {
+    const TPace paces[] = {{0, false},   {300, false}, {700, false}, {900, false}, {990, false},
+                           {0, true},    {300, true},  {700, true},  {900, true},  {990, true}};
+    for (const TPace& pace : paces) {
+        SCOPED_TRACE(std::to_string(pace.DelayMs) + (pace.Jitter ? " ms with jitter" : " ms"));
+        std::mt19937 random(static_cast<std::uint32_t>(pace.DelayMs));
+        std::uniform_int_distribution<std::int64_t> jitter(-100, 100);
+        PacedRun run([&] {
+            const std::int64_t delay = pace.DelayMs + (pace.Jitter ? jitter(random) : 0);
+            return std::clamp<std::int64_t>(delay, 0, 999);
+        });
+        bool allLive = false;
+        int notLive = 0;
+        run.RunFor(60000, [&] {
+            allLive = allLive || run.WorstAge() == READING_LIVE;
+            notLive += allLive && run.WorstAge() != READING_LIVE ? 1 : 0;
+        });
+        EXPECT_TRUE(allLive);
+        EXPECT_EQ(notLive, 0);
+        EXPECT_GE(run.Gateway.Answered, 60000 / (300 + 1000 + 100));
+        EXPECT_EQ(run.Port.Sauna->ReadTableREG(REG_TEMP_ACT), 100 + REG_TEMP_ACT);
+
+        // Each silent transaction takes its tick, its read's second and two ticks more.
+        run.Gateway.Silent = true;
+        run.RunFor(5 * 1400, [] {});
+        EXPECT_EQ(run.WorstAge(), READING_OLD);
+        for (const TPollBlock& block : POLL_SET)
+            EXPECT_EQ(block.Coils ? run.Port.AgeBIT(block.First) : run.Port.AgeREG(block.First),
+                      READING_OLD)
+                << block.First;
+    }
+}
+

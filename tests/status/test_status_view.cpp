@@ -395,11 +395,12 @@ protected:
         file.ConnectAuto = true;
         return file;
     }
-    // A block silenced now was last answered up to one pass of the poll set (15 ticks) before,
-    // or up to 3 ticks after when its request is in flight: it is stale after 35 to 53 ticks.
-    static constexpr int StaleAfterTicks = 5000 / 100;
-    static constexpr int SurelyFresh = StaleAfterTicks - 16;
-    static constexpr int SurelyStale = StaleAfterTicks + 4;
+    // A block silenced now is stale once its own read has failed: its next request goes out
+    // within one pass of the poll set (15 ticks, ten more for each other silent block), the read
+    // gives up ten ticks after it began and the tick after reports it; never before those ten
+    // ticks have passed.
+    static constexpr int SurelyFresh = 10;
+    static constexpr int SurelyStale = 15 + 10 + 1 + 10 + 2;
 
     // The gateway falls silent for the blocks that start at First: Function 3 for registers,
     // 1 for coils. An empty set: it answers every block again.
@@ -429,7 +430,7 @@ protected:
     std::set<std::pair<std::int32_t, std::uint8_t>> Silent;
 };
 
-TEST_F(StaleLook, TemperatureGoesGreyAfterFiveSecondsWithoutAnAnswerAndBackWithOne) {
+TEST_F(StaleLook, TemperatureGoesGreyWhenItsReadFailsAndBackWithAnAnswer) {
     const QColor layoutSetTemp = TextColor(Window.LabelTempSet);
     const QColor layoutModel = TextColor(Window.LabConType);
     ASSERT_EQ(Window.LEDDisp2->ImageIndex(), 8);
@@ -454,7 +455,8 @@ TEST_F(StaleLook, TemperatureGoesGreyAfterFiveSecondsWithoutAnAnswerAndBackWithO
 
     Silence({});
     Controller.WriteTableREG(REG_TEMP_ACT, 903);
-    Rig.Tick(5 * 3 + 1);
+    // The silent block's read may still wait out its second (ten ticks, and one to end its turn).
+    Rig.Tick(11 + 5 * 3 + 1);
     EXPECT_EQ(Window.LEDDisp2->ImageIndex(), 9);
     EXPECT_EQ(TextColor(Window.LabelTempSet), layoutSetTemp);
     EXPECT_FALSE(Window.LEDDisp2->Tint().isValid());
@@ -705,9 +707,15 @@ TEST_F(TrustedReadings, ACommandIsPendingUntilTheCoilsAreReadBackOrItFails) {
     EXPECT_FALSE(Window.BtHeaterSS->Pending());
     EXPECT_TRUE(
         Window.StatusLabel->text().contains(QStringLiteral("polecenie nie dotarło do sterownika")));
+    // The note stays until the operator's next command on the sauna has gone through.
     FailCommands = false;
     QTest::mouseClick(Window.BtHeaterSS, Qt::LeftButton);
     Rig.Tick(1);
+    EXPECT_TRUE(
+        Window.StatusLabel->text().contains(QStringLiteral("polecenie nie dotarło do sterownika")));
+    for (int tick = 0; tick < 40 && Window.StatusLabel->text().contains("polecenie"); ++tick) {
+        Rig.Tick(1);
+    }
     EXPECT_FALSE(Window.StatusLabel->text().contains(QStringLiteral("polecenie")));
 }
 
@@ -902,6 +910,43 @@ INSTANTIATE_TEST_SUITE_P(
         TAgeCase{"UnknownAfterASaunaChange", UNKNOWN_AFTER_A_SAUNA_CHANGE, READING_UNKNOWN},
         TAgeCase{"UnknownAfterTheLinksStart", UNKNOWN_AFTER_THE_LINKS_START, READING_UNKNOWN}),
     [](const auto& info) { return info.param.Name; });
+
+// An answer counts only for the unit it was asked of. Under "Sauna 1" the gateway answers every
+// request with the identifier of the row, and as unit 2 with sauna 2's values: those never reach
+// the image or the screen, while 0 and 255, which name no unit, answer for sauna 1.
+struct TAnswerUnitCase {
+    std::string Name;
+    std::uint8_t AnswerUnit;
+    bool Counts;
+};
+
+class AnswerUnits : public TrustedReadings,
+                    public ::testing::WithParamInterface<TAnswerUnitCase> {};
+
+TEST_P(AnswerUnits, OnlyTheSelectedSaunasAnswersReachTheImageAndTheScreen) {
+    const TAnswerUnitCase& c = GetParam();
+    TSaunaMX& answering = c.AnswerUnit == 2 ? Sauna2 : Sauna1;
+    Rig.Fake->Responder = [&answering, &c](const QByteArray& Request) {
+        return WithByte(ReplyFromController(answering, Request), 6, c.AnswerUnit);
+    };
+    const QString sauna2Shown = QString::fromUtf8("70\u00B0C");
+    for (int tick = 0; tick < START_AND_ONE_POLL_SET + 5 * 3; ++tick) {
+        Rig.Tick(1);
+        ASSERT_NE(Window.Port->Sauna->ReadTableREG(REG_TEMP_SET), 700) << tick;
+        ASSERT_NE(Window.LabelTempSet->text(), sauna2Shown) << tick;
+    }
+    EXPECT_EQ(Window.LabSaunaAddr->text(), "Sauna 1");
+    EXPECT_EQ(Window.Port->Sauna->ReadTableREG(REG_TEMP_SET), c.Counts ? 900 : 0);
+    EXPECT_EQ(Window.LabelTempSet->text(), QString::fromUtf8(c.Counts ? "90\u00B0C" : "--\u00B0C"));
+    ExpectAllStale(!c.Counts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Identifiers, AnswerUnits,
+                         ::testing::Values(TAnswerUnitCase{"SameUnit", 1, true},
+                                           TAnswerUnitCase{"AnotherUnit", 2, false},
+                                           TAnswerUnitCase{"Zero", 0, true},
+                                           TAnswerUnitCase{"Broadcast255", 255, true}),
+                         [](const auto& info) { return info.param.Name; });
 
 // Without a screen reader no name is made with the readings: they keep what they had.
 TEST_F(TrustedReadings, TheReadingsNamesAreMadeOnlyWhileAScreenReaderListens) {

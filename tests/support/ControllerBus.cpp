@@ -10,7 +10,27 @@
 namespace {
 constexpr std::uint8_t WRITE_REGISTER = 6;
 constexpr std::uint8_t ILLEGAL_ADDRESS = 2;
+constexpr std::uint8_t SERVER_BUSY = 6;
 constexpr std::uint8_t GATEWAY_TARGET_FAILED = 11;
+
+// The output a command code switches over; -1 for any other code.
+int SwitchedCoil(std::int32_t Code) {
+    switch (Code) {
+    case CMD_HEATER:
+        return BIT_HEATER;
+    case CMD_LIGHT1:
+        return BIT_LIGHT1;
+    case CMD_LIGHT2:
+        return BIT_LIGHT2;
+    case CMD_AROMA:
+        return BIT_AROMA;
+    case CMD_VENT:
+        return BIT_VENT;
+    default:
+        return -1;
+    }
+}
+
 } // namespace
 
 ControllerBus::ControllerBus() {
@@ -24,6 +44,11 @@ void ControllerBus::Limits(int Num, bool Temp, std::int32_t Min, std::int32_t Ma
                            std::int32_t Step) {
     TUnit& unit = FUnits[static_cast<std::size_t>(Num - 1)];
     (Temp ? unit.Temp : unit.Time) = {Min, Max, Step};
+}
+
+ControllerBus::TLimits ControllerBus::LimitsOf(int Num, bool Temp) const {
+    const TUnit& unit = FUnits[static_cast<std::size_t>(Num - 1)];
+    return Temp ? unit.Temp : unit.Time;
 }
 
 void ControllerBus::Serve(FakeTCPClient& Fake) {
@@ -62,11 +87,17 @@ QByteArray ControllerBus::Answer(const QByteArray& Request) {
         }
         return Request; // the echo
     }
+    if (FrameFirst(Request) == EDIT_BLOCK_FIRST && RefuseBlockRead && RefuseBlockRead()) {
+        return ReplyException(Request, SERVER_BUSY);
+    }
     return ReplyFromController(unit.Registers, Request);
 }
 
 void ControllerBus::Command(TUnit& Unit, std::int32_t Code) {
     TSaunaMX& regs = Unit.Registers;
+    if (const int coil = SwitchedCoil(Code); coil >= 0) {
+        regs.WriteTableBIT(coil, !regs.ReadTableBIT(coil));
+    }
     if (Code == CMD_EDIT_TEMP || Code == CMD_EDIT_TIME) {
         if (!KeepOldBlock) {
             for (int k = 0; k < EDIT_BLOCK_COUNT; ++k) {

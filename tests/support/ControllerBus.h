@@ -3,7 +3,8 @@
 // command zeroes the edit block and fills it only later (some requests later, some time later on
 // the gateway's clock, or both; meanwhile the block reads zeros or keeps the previous load), a
 // second load while one is pending replaces it, a store command stores the edit value within the
-// controller's limits, and every unit answers from its own registers. Served through a scripted
+// controller's limits, an output command switches its output over, and every unit answers from
+// its own registers. Served through a scripted
 // client, every request is acted on as it arrives and its answer may come late or never.
 #include "SaunaMX.h"
 
@@ -19,6 +20,12 @@ class FakeTCPClient;
 class ControllerBus {
 public:
     static constexpr int UNITS = 4;
+
+    struct TLimits {
+        std::int32_t Min;
+        std::int32_t Max;
+        std::int32_t Step;
+    };
 
     // Every unit a heating sauna (FillHeatingSauna) at 80 degrees, 40 to 110 in steps of one
     // degree, and 02:00 of work time, 00:30 to 10:30 in steps of ten minutes.
@@ -37,6 +44,7 @@ public:
     }
     // The limits and step a load command puts into the edit block of unit Num.
     void Limits(int Num, bool Temp, std::int32_t Min, std::int32_t Max, std::int32_t Step);
+    TLimits LimitsOf(int Num, bool Temp) const;
 
     // Requests the gateway serves between a load command and the filled edit block.
     int EditDelay = 0;
@@ -48,12 +56,11 @@ public:
     // negative delay drops it.
     std::function<std::int64_t(const QByteArray& Request)> AnswerDelayMs;
 
+    // Whether a unit refuses this read of its edit block with an exception (the link stays up);
+    // never when unset.
+    std::function<bool()> RefuseBlockRead;
+
 private:
-    struct TLimits {
-        std::int32_t Min;
-        std::int32_t Max;
-        std::int32_t Step;
-    };
     struct TPendingLoad {
         bool Temp;
         long DueServed;

@@ -7,6 +7,7 @@
 #include <QStackedWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <optional>
 #include <sstream>
 
@@ -86,6 +87,16 @@ bool IsEditWrite(const TWireRequest& Request) {
             (Request.First == COMMAND && Request.Word >= EDIT_TEMP && Request.Word <= STORE_TIME));
 }
 
+bool IsOpening(TOperatorAct Act) {
+    return Act == ACT_OPEN_TEMP || Act == ACT_OPEN_TIME || Act == ACT_KEY_TEMP ||
+           Act == ACT_KEY_TIME || Act == ACT_DIGITS;
+}
+
+// A setpoint's limits as its page writes them.
+QString LimitText(bool Temp, std::int32_t Val) {
+    return Temp ? QString::number(Val / 10) : QString::asprintf("%02d:%02d", Val / 60, Val % 60);
+}
+
 bool IsEditRequest(const TWireRequest& Request) {
     return IsEditWrite(Request) ||
            (Request.Function == READ_REGISTERS && Request.First == EDIT_VALUE);
@@ -144,6 +155,7 @@ void SetpointOperator::Do(const TOperatorAction& Action) {
     TKind kind = KIND_TEMP;
     const bool shown = SetpointPageShown(kind);
     const bool temp = kind == KIND_TEMP;
+    const bool mainShown = Window.TabControl->currentWidget() == Window.TabPanel;
     switch (Action.Act) {
     case ACT_OPEN_TEMP:
         Click(Window.BtSelTabTemp);
@@ -216,6 +228,10 @@ void SetpointOperator::Do(const TOperatorAction& Action) {
             Tick(1);
         }
         break;
+    }
+    if (IsOpening(Action.Act) && (Action.Act != ACT_DIGITS || mainShown) &&
+        SetpointPageShown(kind)) {
+        BeginOpening();
     }
     Look();
 }
@@ -305,6 +321,11 @@ void SetpointOperator::Store(const std::function<void()>& Press) {
         FMayHold[FSauna - 1][kind].insert(value);
     }
     Press();
+    // A store the page took shows as being stored until it ends.
+    if (SetpointPageShown(kind) && Caption() == STORING) {
+        ++FStoresTaken[FSauna - 1];
+        ++FUnitsQueued[FSauna - 1];
+    }
 }
 
 void SetpointOperator::Drag(int Halves) {
@@ -330,6 +351,72 @@ void SetpointOperator::Look() {
     TKind kind = KIND_TEMP;
     if (SetpointPageShown(kind) && Caption().isEmpty()) {
         FMayHold[FSauna - 1][kind] = {ShownValue(kind)};
+    }
+    FollowOpening();
+    LimitsShown();
+}
+
+void SetpointOperator::BeginOpening() {
+    TKind kind = KIND_TEMP;
+    SetpointPageShown(kind);
+    for (TOpening& opening : FOpenings) {
+        if (!opening.Ended) {
+            opening.Ended = opening.Left = true;
+        }
+    }
+    const TSaunaMX& unit = Bus.Unit(FSauna);
+    const bool anyLoaded = std::any_of(FOpenings.begin(), FOpenings.end(), [this](const auto& O) {
+        return O.Unit == FSauna && O.Loaded;
+    });
+    const std::size_t index = static_cast<std::size_t>(FSauna - 1);
+    FOpenings.push_back(
+        {.Unit = FSauna,
+         .Kind = kind,
+         .RequestsAtOpen = Link.Rig.Fake->Written.size(),
+         .Bound = OPENING_BOUND + UNIT_AHEAD_BOUND * FUnitsQueued[index],
+         .Ambiguous = unit.ReadTableREG(TEMP_SET) == unit.ReadTableREG(WORK_TIME_SET) && !anyLoaded});
+    ++FUnitsQueued[index];
+}
+
+// The opening waited for ends when its page no longer loads; one the operator leaves is no
+// longer waited for.
+void SetpointOperator::FollowOpening() {
+    if (FOpenings.empty() || FOpenings.back().Ended) {
+        return;
+    }
+    TOpening& opening = FOpenings.back();
+    TKind kind = KIND_TEMP;
+    if (!SetpointPageShown(kind) || kind != opening.Kind || FSauna != opening.Unit) {
+        opening.Ended = opening.Left = true;
+        return;
+    }
+    const QString caption = Caption();
+    if (caption != LOADING) {
+        opening.Ended = true;
+        opening.Loaded = caption != FAILED;
+        return;
+    }
+    if (Link.Rig.Fake->Written.size() - opening.RequestsAtOpen > opening.Bound) {
+        opening.Ended = true;
+        FSeen.push_back("an opening on unit " + std::to_string(opening.Unit) + " still loads " +
+                        std::to_string(opening.Bound) + " transactions after it");
+    }
+}
+
+// A page that takes edits shows the limits its controller gives that setpoint.
+void SetpointOperator::LimitsShown() {
+    TKind kind = KIND_TEMP;
+    if (!SetpointPageShown(kind) || !TakesEdits()) {
+        return;
+    }
+    const bool temp = kind == KIND_TEMP;
+    const ControllerBus::TLimits limits = Bus.LimitsOf(FSauna, temp);
+    const QString max = (temp ? Window.LabSetTempMax : Window.LabSetTimeMax)->text();
+    const QString min = (temp ? Window.LabSetTempMin : Window.LabSetTimeMin)->text();
+    if (max != LimitText(temp, limits.Max) || min != LimitText(temp, limits.Min)) {
+        FSeen.push_back(std::string(temp ? "the temperature" : "the work-time") +
+                        " page took edits within " + min.toStdString() + " to " +
+                        max.toStdString() + " on unit " + std::to_string(FSauna));
     }
 }
 
@@ -382,6 +469,13 @@ std::vector<std::string> SetpointOperator::Violations() const {
                                 std::to_string(request.Word) + " to unit " +
                                 std::to_string(request.Unit) +
                                 " without a value the operator stored just before it");
+            } else if (const ControllerBus::TLimits limits =
+                           Bus.LimitsOf(request.Unit, kind == KIND_TEMP);
+                       before->Word < limits.Min || before->Word > limits.Max) {
+                found.push_back("request " + std::to_string(k) + ": stored " +
+                                std::to_string(before->Word) + " on unit " +
+                                std::to_string(request.Unit) + ", outside " +
+                                std::to_string(limits.Min) + " to " + std::to_string(limits.Max));
             }
         }
         before = request;
@@ -389,6 +483,29 @@ std::vector<std::string> SetpointOperator::Violations() const {
     const QString caption = Caption();
     if (caption == LOADING || caption == STORING) {
         found.push_back("the page still says " + caption.toStdString());
+    }
+    return found;
+}
+
+std::vector<std::string> SetpointOperator::ViolationsOnAHealthyLink() const {
+    std::vector<std::string> found = Violations();
+    // Every store the page took went out.
+    for (int unit = 1; unit <= ControllerBus::UNITS; ++unit) {
+        const std::vector<std::string> writes = Writes(unit);
+        const auto values = static_cast<std::size_t>(std::count_if(
+            writes.begin(), writes.end(), [](const std::string& W) { return W.rfind("102:=", 0) == 0; }));
+        const std::size_t taken = FStoresTaken[static_cast<std::size_t>(unit - 1)];
+        if (values < taken) {
+            found.push_back("unit " + std::to_string(unit) + ": " + std::to_string(values) +
+                            " value writes for " + std::to_string(taken) + " stores taken");
+        }
+    }
+    for (std::size_t k = 0; k < FOpenings.size(); ++k) {
+        const TOpening& opening = FOpenings[k];
+        if (opening.Ended && !opening.Left && !opening.Loaded && !opening.Ambiguous) {
+            found.push_back("opening " + std::to_string(k + 1) + " on unit " +
+                            std::to_string(opening.Unit) + " failed");
+        }
     }
     return found;
 }

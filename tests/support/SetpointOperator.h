@@ -61,9 +61,23 @@ public:
 
     // What went wrong, in words; empty when each controller's setpoints hold only what the
     // operator stored there (or held at the start), each holds the last store its page showed as
-    // done or one asked for since, every store command on the wire follows its own value write,
-    // every page shown has ended its load and store, and no bar moved while its page took no edit.
+    // done or one asked for since, every store command on the wire follows its own value write
+    // within the limits that controller gives that setpoint, every page shown has ended its load
+    // and store, no bar moved while its page took no edit, a page that took edits showed the
+    // limits its controller gives, and every opening ended within its bound of transactions.
     std::vector<std::string> Violations() const;
+    // The same, and every store the page took went out, and every opening the operator waited for
+    // ended loaded, unless the panel could not tell the block's setpoint: the sauna's two
+    // setpoints equal, and no earlier opening on that sauna had loaded. For a healthy link to
+    // controllers that fill their blocks.
+    std::vector<std::string> ViolationsOnAHealthyLink() const;
+
+    // Transactions within which an opening ends: its load command and ten reads, each waiting at
+    // most a round of the slot table (the poll set, one unit of each sauna, and one more).
+    static constexpr std::size_t OPENING_BOUND = 11 * 10;
+    // What each store or load queued ahead of an opening on its sauna may add: a store's two
+    // requests, or an abandoned load's command, each waiting a round.
+    static constexpr std::size_t UNIT_AHEAD_BOUND = 2 * 10;
 
     // The writes on the wire for Unit after the first Skip requests: "102:=130", "2:=331", ...
     std::vector<std::string> Writes(int Unit, std::size_t Skip = 0) const;
@@ -91,6 +105,27 @@ private:
     void Look();
     void ControllerHolds(int Unit, TKind Kind, std::int32_t Value,
                          std::vector<std::string>& Out) const;
+    void StoresWithinLimits(std::vector<std::string>& Out) const;
+    void BeginOpening();
+    void FollowOpening();
+    void LimitsShown();
+
+    // One opening of a setpoint page, as the operator waits for it.
+    struct TOpening {
+        int Unit;
+        TKind Kind;
+        std::size_t RequestsAtOpen;
+        std::size_t Bound;
+        bool Ambiguous;
+        bool Ended = false;
+        bool Loaded = false;
+        // The operator left it before it ended.
+        bool Left = false;
+    };
+    std::vector<TOpening> FOpenings;
+    // Edit-block units the operator has queued on each sauna: stores taken and openings.
+    std::array<std::size_t, ControllerBus::UNITS> FUnitsQueued{};
+    std::array<std::size_t, ControllerBus::UNITS> FStoresTaken{};
 
     int FSauna = 1;
     TValues FInitial;
