@@ -19,6 +19,19 @@ std::int32_t StepAt(std::int32_t Minutes) {
     return Minutes < TReadyEstimate::COARSE_FROM ? 1 : TReadyEstimate::COARSE_STEP;
 }
 
+// Whole minutes, at least one; above half an hour in steps of five.
+TReadiness Rounded(double Minutes) {
+    TReadiness rounded;
+    rounded.Kind = TReadiness::MINUTES;
+    const auto whole = static_cast<std::int32_t>(std::lround(Minutes));
+    rounded.Minutes =
+        whole < TReadyEstimate::COARSE_FROM
+            ? std::max(whole, 1)
+            : TReadyEstimate::COARSE_STEP *
+                  static_cast<std::int32_t>(std::lround(Minutes / TReadyEstimate::COARSE_STEP));
+    return rounded;
+}
+
 } // namespace
 
 std::vector<const THeatPoint*> FreeHeatingRun(const THeatCurve& Curve, std::int64_t SpanMs) {
@@ -112,16 +125,4 @@ std::optional<double> TReadyEstimate::FittedMinutes(const THeatCurve& Curve,
         return std::nullopt;
     }
     return minutes;
-}
-
-// Whole minutes, at least one; above half an hour in steps of five.
-TReadiness TReadyEstimate::Rounded(double Minutes) const {
-    TReadiness rounded;
-    rounded.Kind = TReadiness::MINUTES;
-    const auto whole = static_cast<std::int32_t>(std::lround(Minutes));
-    rounded.Minutes =
-        whole < COARSE_FROM
-            ? std::max(whole, 1)
-            : COARSE_STEP * static_cast<std::int32_t>(std::lround(Minutes / COARSE_STEP));
-    return rounded;
 }

@@ -40,7 +40,6 @@ public:
 
 private:
     std::optional<double> FittedMinutes(const THeatCurve& Curve, double MaxAhead) const;
-    TReadiness Rounded(double Minutes) const;
 
     TReadiness FShown;
     std::int32_t FShownSetpoint = 0;

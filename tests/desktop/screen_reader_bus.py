@@ -5,8 +5,9 @@ Run by with_screen_reader_bus.sh, which gives it a virtual display, a private D-
 an enabled accessibility bus. It starts the gateway simulator on a free port of 127.0.0.1 (saunas
 1 and 2 fitted only), a copy of the panel in a folder of its own whose settings file points at the
 simulator, and reads the panel over AT-SPI: the readings' names and their marks when the gateway
-falls silent, the temperature slider's value and its change event, the sauna buttons as radio
-buttons and their action, and the focus a page key gives. Every wait is bounded.
+falls silent, the heating curve's chart and estimate, the temperature slider's value and its
+change event, the sauna buttons as radio buttons and their action, and the focus a page key
+gives. Every wait is bounded.
 
     screen_reader_bus.py PANEL SIMULATOR
 """
@@ -154,7 +155,9 @@ def read_panel(panel, simulator):
     check(wait_until(lambda: panel.find(label, "Typ sterownika MX-A"), 30),
           "the model is read live: Typ sterownika MX-A")
     for text in ["Temperatura 21 °C", "Temperatura zadana 80°C", "Czas pracy zadany 03:00",
-                 "Wersja programu 1.23", "Wybrana Sauna 1"]:
+                 "Wersja programu 1.23", "Wybrana Sauna 1", "Brak oszacowania gotowości",
+                 "Wykres temperatury z ostatniej godziny: 21 °C, stała, "
+                 "Brak oszacowania gotowości"]:
         check(wait_until(lambda: panel.named(text), 5), "live name: " + text)
     for output in ["Grzanie", "Światło 1", "Światło 2", "Wentylacja", "Aromat"]:
         check(panel.find(button, output + ", wyłączone") is not None,

@@ -3,12 +3,18 @@
 // bars are sliders with their value in degrees and minutes that announce every change, a
 // setpoint page that loads reports its controls disabled and its value loading, the sauna
 // buttons are one radio group whose action chooses a sauna as a click does, and the page keys
-// move the focus to the page's first control that acts and announce it. Run by
+// move the focus to the page's first control that acts and announce it; the heating curve and
+// the estimate say the temperature, its trend and when the sauna is ready, and announce each
+// change of the estimate. Run by
 // with_screen_reader_bus.sh: the toolkit announces only while a screen reader's bus is enabled.
+#include "ColdRoom.h"
 #include "ControllerBus.h"
 #include "FocusRing.h"
 #include "LinkedWindow.h"
 #include "QtPrinters.h"
+#include "SimController.h"
+#include "TFitLabel.h"
+#include "THeatChart.h"
 #include "TScrollBar.h"
 #include "TStyledButton.h"
 
@@ -49,6 +55,13 @@ public:
             }
         }
         return focused;
+    }
+    // How many times Object's name was announced as changed.
+    int NameChanges(const QObject* Object) const {
+        return static_cast<int>(
+            std::count_if(FEvents.begin(), FEvents.end(), [Object](const TAnnounced& Event) {
+                return Event.Object == Object && Event.Type == QAccessible::NameChanged;
+            }));
     }
     // The values announced for Object, oldest first.
     std::vector<double> Values(const QObject* Object) const {
@@ -328,6 +341,40 @@ TEST_F(ScreenReader, PageKeysMoveTheFocusToThePage) {
         }
     }
     EXPECT_FALSE(Window.EditTCP_IPNum->isEnabled());
+}
+
+// Sauna 1 heats from a cold room (the simulator's unit 1 room, ten times real time): the chart
+// says the temperature and that it rises, the estimate its minutes in words, and each change of
+// the estimate is announced once; at the set temperature both say it is ready.
+TEST_F(ScreenReader, TheHeatingCurveSaysTheTemperatureItsTrendAndWhenTheSaunaIsReady) {
+    const QString chart = QStringLiteral("Wykres temperatury z ostatniej godziny: ");
+    EXPECT_EQ(NameOf(Window.HeatChart), chart + QString::fromUtf8("85 \u00B0C, stała, Gotowa"));
+    EXPECT_EQ(NameOf(Window.LabReadiness), QStringLiteral("Gotowa"));
+
+    TSimController room(ColdRoom(1, 800), 0, [](const std::string&) {});
+    room.WriteREG(REG_COMMAND, CMD_HEATER, {});
+    const std::int64_t start = Link.Rig.Fake->NowMs();
+    TAnnouncements announced;
+    std::vector<QString> estimates;
+    const auto heat = [&] {
+        const std::int64_t ms = Link.Rig.Fake->NowMs() - start;
+        room.AdvanceTo({std::chrono::milliseconds(ms), ms * 10});
+        Bus.Unit(1).WriteTableREG(REG_TEMP_ACT, room.ReadREG(REG_TEMP_ACT));
+        const QString now = NameOf(Window.LabReadiness);
+        if (estimates.empty() || estimates.back() != now) {
+            estimates.push_back(now);
+        }
+        return room.ReadREG(REG_TEMP_ACT) >= 800 && now == QStringLiteral("Gotowa") &&
+               estimates.size() > 3;
+    };
+    ASSERT_TRUE(Link.TickUntil(heat, 6000));
+    // Ready, then no estimate while the new curve was too short, then the minutes counting down.
+    ASSERT_GE(estimates.size(), 4u);
+    EXPECT_EQ(estimates[1], QStringLiteral("Brak oszacowania gotowości"));
+    EXPECT_TRUE(estimates[2].startsWith(QStringLiteral("Gotowa za około ")));
+    EXPECT_EQ(announced.NameChanges(Window.LabReadiness), static_cast<int>(estimates.size()) - 1);
+    EXPECT_EQ(NameOf(Window.LabReadiness), QStringLiteral("Gotowa"));
+    EXPECT_TRUE(NameOf(Window.HeatChart).startsWith(chart + QStringLiteral("80 \u00B0C, ")));
 }
 
 } // namespace

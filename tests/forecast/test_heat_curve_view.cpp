@@ -3,16 +3,18 @@
 // rendered at 100 % and 200 % to screens/ in the build tree as heat-curve-STATE.png: no estimate
 // (heater off), heating with an estimate, old readings, the gap the silent link left, ready,
 // another sauna not yet answered (unknown), and sauna 2's own curve again. The checks read what
-// the chart drew.
+// the chart drew, and that the chart is painted again only when its curve has gained a point.
 #include "ColdRoom.h"
 #include "HeatChartLooks.h"
 #include "LinkedWindow.h"
 #include "ModbusReplies.h"
+#include "RepaintWatch.h"
 #include "SaunaREG.h"
 #include "SimController.h"
 #include "TFitLabel.h"
 #include "THeatChart.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QPushButton>
@@ -117,9 +119,8 @@ TEST_F(HeatCurveView, ShowsEachStateOfTheCurveAndTheEstimate) {
 
     // The heater on: an estimate once three minutes of heating have been seen.
     Room.WriteREG(REG_COMMAND, CMD_HEATER, {});
-    ASSERT_TRUE(
-        Run([this] { return Readiness().startsWith(QStringLiteral("Gotowa za ok. ")); },
-            5 * TICKS_PER_MINUTE));
+    ASSERT_TRUE(Run([this] { return Readiness().startsWith(QStringLiteral("Gotowa za ok. ")); },
+                    5 * TICKS_PER_MINUTE));
     Run([] { return false; }, 5 * TICKS_PER_MINUTE);
     EXPECT_TRUE(Readiness().startsWith(QStringLiteral("Gotowa za ok. ")));
     EXPECT_TRUE(Readiness().endsWith(QStringLiteral(" min")));
@@ -160,6 +161,30 @@ TEST_F(HeatCurveView, ShowsEachStateOfTheCurveAndTheEstimate) {
     Window.BtSelectSauna2->click();
     Run([] { return false; }, 2);
     EXPECT_GT(Write(QStringLiteral("back-on-sauna-2")).Stale, 20);
+}
+
+// Ticks that bring no new reading of the temperature (the gateway silent for a pass, the
+// readings still live) leave the chart unpainted; the next answer paints it.
+TEST_F(HeatCurveView, TheChartIsPaintedOnlyWhenItsCurveGainsAPoint) {
+    Room.WriteREG(REG_COMMAND, CMD_HEATER, {});
+    Pass(4);
+    // Just after the answer with the temperature: the next request for it goes unanswered.
+    ASSERT_TRUE(Link.TickUntilAnswered(3, 1));
+    QApplication::processEvents();
+    Silent = true;
+    {
+        const TRepaintWatch watch;
+        for (int tick = 0; tick < 15; ++tick) {
+            Run([] { return true; }, 1);
+            QApplication::processEvents();
+        }
+        EXPECT_FALSE(watch.Painted.contains(Window.HeatChart));
+    }
+    Silent = false;
+    const TRepaintWatch watch;
+    Pass(2);
+    QApplication::processEvents();
+    EXPECT_TRUE(watch.Painted.contains(Window.HeatChart));
 }
 
 } // namespace

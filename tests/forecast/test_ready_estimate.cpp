@@ -132,7 +132,7 @@ TEST_P(HeatUpFromRoomTemperature, EveryEstimateShownIsWithinItsToleranceAndReady
     }
     ASSERT_TRUE(firstEstimate);
     // Within the first quarter of the heating at real speed; within a minute of panel time where
-    // the model runs ten times faster, as in the demo.
+    // the model runs ten or twenty times faster (the demo's).
     const std::int64_t by = run.TimeScale == 1 ? *reached / 4 : MINUTE_MS;
     EXPECT_LE(*firstEstimate, by);
     // Shown in whole minutes, in steps of five above half an hour.
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Model, HeatUpFromRoomTemperature,
                                            THeatUp{3, 800, 1}, THeatUp{3, 1000, 1},
                                            THeatUp{4, 600, 1}, THeatUp{4, 800, 1},
                                            THeatUp{1, 800, 10}, THeatUp{3, 1000, 10},
-                                           THeatUp{2, 800, 10}),
+                                           THeatUp{2, 800, 10}, THeatUp{1, 800, 20}),
                          Name);
 
 // --- What makes the estimate go away, and what brings it back ---------------------------------
@@ -224,12 +224,13 @@ const TTrace TRACES[] = {
          return Rig.Pass();
      },
      TReadiness::NONE, 15, 2 * PASSES_PER_MINUTE},
-    // A sensor stuck at one value: flat is not heating, whatever the heater's coil says.
+    // A sensor stuck at one value: flat is not heating, whatever the heater's coil says; the
+    // estimate is gone within a minute and a few passes.
     {"SensorStuck",
      [](THeatingRig& Rig) {
          const int stuck = Rig.Room();
          Rig.Reads([stuck](int) { return stuck; });
-         return Passes(Rig, 2 * PASSES_PER_MINUTE);
+         return Passes(Rig, PASSES_PER_MINUTE + 4);
      },
      TReadiness::NONE, std::nullopt},
 };

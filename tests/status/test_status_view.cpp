@@ -8,7 +8,9 @@
 #include "SaunaREG.h"
 #include "ScreenReaderOn.h"
 #include "TControlEffect.h"
+#include "TFitLabel.h"
 #include "TGlyph.h"
+#include "THeatChart.h"
 #include "TLamp.h"
 #include "TPie.h"
 #include "TRectangle.h"
@@ -982,9 +984,14 @@ TEST_F(TrustedReadings, TheReadingsNamesAreMadeOnlyWhileAScreenReaderListens) {
     PassTheStartAndOnePollSet();
     EXPECT_EQ(Window.BtHeaterSS->accessibleName(), QString());
     EXPECT_EQ(Window.LabelTempSet->accessibleName(), QString());
+    EXPECT_EQ(Window.HeatChart->accessibleName(), QString());
+    EXPECT_EQ(Window.LabReadiness->accessibleName(), QString());
     {
         const TScreenReaderOn screenReader;
         EXPECT_EQ(Window.BtHeaterSS->accessibleName(), QString::fromUtf8("Grzanie, włączone"));
+        EXPECT_EQ(Window.HeatChart->accessibleName(),
+                  QString::fromUtf8("Wykres temperatury z ostatniej godziny: 85 \u00B0C, stała, "
+                                    "Brak oszacowania gotowości"));
         Sauna1.WriteTableBIT(BIT_HEATER, false);
         Rig.Tick(5 * 3 + 3);
         EXPECT_EQ(Window.BtHeaterSS->accessibleName(), QString::fromUtf8("Grzanie, wyłączone"));
