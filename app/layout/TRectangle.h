@@ -3,6 +3,7 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QPixmap>
 #include <QWidget>
 
 class TRectangle : public QWidget {
@@ -49,6 +50,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // The fill and outline of `box` as the rectangle shows them.
+    void PaintLook(QPainter& painter, const QRectF& box) const;
+    const QPixmap& Tile(qreal ratio, int margin);
+    void PaintTiled(QPainter& painter, const QRect& exposed, qreal ratio, int margin,
+                    const QSize& pixels);
+
     TFillKind FFillKind = FILL_NONE;
     QColor FFillColor = Qt::white;
     QBrush FFillGradient;
@@ -56,4 +63,7 @@ private:
     qreal FStrokeThickness = 1.0;
     bool FHitTest = false;
     bool FPressed = false;
+    // The look's corners and edges, for the ratio it was made at; made again after a change.
+    QPixmap FTile;
+    qreal FTileRatio = 0.0;
 };

@@ -430,6 +430,46 @@ TEST(Lamps, InGreyLitAndUnlitStayApartAndABlankLampIsNeither) {
     EXPECT_LT(qRed(blankLit.pixel(band)), 0x40) << "dark glass beside the dash";
 }
 
+// A framed rectangle draws its outline from a picture made once: after each change it must show
+// what a rectangle drawn afresh in that state shows, never the outline of the state before.
+struct TRectangleChangeRow {
+    const char* Name;
+    std::function<void(TRectangle&)> Change;
+    qreal RatioBefore;
+    qreal RatioAfter;
+};
+
+TEST(Rectangles, AFrameDrawnFromItsCachedPictureFollowsEveryChange) {
+    const std::vector<TRectangleChangeRow> rows{
+        {"outline colour", [](TRectangle& r) { r.SetStrokeColor(Qt::red); }, 1.0, 1.0},
+        {"outline thickness", [](TRectangle& r) { r.SetStrokeThickness(3); }, 2.0, 2.0},
+        {"no outline", [](TRectangle& r) { r.SetStrokeThickness(0); }, 1.0, 1.0},
+        {"fill colour", [](TRectangle& r) { r.SetFillColor(Qt::blue); }, 2.0, 2.0},
+        {"no fill", [](TRectangle& r) { r.SetFillKind(TRectangle::FILL_NONE); }, 1.0, 1.0},
+        {"size", [](TRectangle& r) { r.resize(90, 40); }, 1.0, 1.0},
+        {"scale", [](TRectangle&) {}, 1.0, 2.0},
+    };
+    const auto make = [] {
+        auto rectangle = std::make_unique<TRectangle>();
+        rectangle->resize(180, 80);
+        rectangle->SetFillKind(TRectangle::FILL_SOLID);
+        rectangle->SetFillColor(QColor(0x0F, 0x0F, 0x0F));
+        rectangle->SetStrokeColor(QColor(0xA9, 0xA9, 0xA9));
+        return rectangle;
+    };
+    for (const TRectangleChangeRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        const std::unique_ptr<TRectangle> shown = make();
+        const QImage before = Render(*shown, row.RatioBefore, Qt::white);
+        row.Change(*shown);
+        const QImage after = Render(*shown, row.RatioAfter, Qt::white);
+        const std::unique_ptr<TRectangle> fresh = make();
+        row.Change(*fresh);
+        EXPECT_EQ(after, Render(*fresh, row.RatioAfter, Qt::white));
+        EXPECT_NE(after, before);
+    }
+}
+
 TEST(Rectangles, AHitTestRectangleRaisesClickedOnAClick) {
     TRectangle rectangle;
     rectangle.resize(180, 80);
