@@ -39,9 +39,6 @@ QString TwoDigits(std::int32_t Val) {
     return (Val < 10 ? QStringLiteral("0") : QString()) + QString::number(Val);
 }
 
-// A time not known: dashes in place of the hours and minutes.
-const QString UNKNOWN_TIME = QStringLiteral("--:--");
-
 // The work-time dial's sweep: elapsed over set time, in whole degrees, 0 without a set time.
 double DialAngle(std::int32_t WorkTimer, std::int32_t WorkTimeSet) {
     return WorkTimeSet > 0 ? (WorkTimer * 360) / WorkTimeSet : 0;

@@ -47,8 +47,9 @@ public:
     // Saves the settings page into the settings file and frees the port.
     ~TKovMainNavigation() override;
 
-    // Hours and minutes, each two digits at least, joined by ":".
+    // Hours and minutes, each two digits at least, joined by ":"; dashes for a time not known.
     static QString MinutesToStr(std::int32_t Minutes);
+    static inline const QString UNKNOWN_TIME = QStringLiteral("--:--");
 
     TKovMode KovMode = KOV_MODE_0;
     // Made by start-up and owned by the window; Port goes first at shutdown.

@@ -39,9 +39,8 @@ QString WholeDegrees(std::int32_t Tenths) {
     return QString::number(Tenths / 10);
 }
 
-// The page's texts while no value of the sauna it was opened for is known.
+// The temperature page's text while no value of the sauna it was opened for is known.
 const QString UNKNOWN_DEGREES = QStringLiteral("--");
-const QString UNKNOWN_TIME = QStringLiteral("--:--");
 
 } // namespace
 

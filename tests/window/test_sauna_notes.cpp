@@ -374,6 +374,28 @@ TEST_F(SaunaNotes, ASaunaChangeShowsTheChosenSaunasOwnRingNoteAndSetpoint) {
     EXPECT_EQ(Note(), "nastawa nie została zapisana");
 }
 
+// The longest note (a refused command and a refused store, after the link's state) and the
+// refusal of a work time outside its limits, as the page shows the limits. Rendered to
+// build/screens/notes-longest.png for a look by eye.
+TEST_F(SaunaNotes, TheLongestNoteAndARangeRefusalAreShownWhole) {
+    Bus.Unit(1).WriteTableREG(REG_WORK_TIME_SET, 0);
+    Refused = CommandWrite(STORE_TEMP);
+    StoreOneUp();
+    ASSERT_TRUE(Link.TickUntil([this] { return !Note().isEmpty(); }));
+    Refused = CommandWrite(CMD_LIGHT1_CODE);
+    Click(Window.BtSelTabMain);
+    Click(Window.BtLight1SS);
+    ASSERT_TRUE(Link.TickUntil([this] { return Note().contains("polecenie"); }));
+    Refused = nullptr;
+    Click(Window.BtSelTabTime);
+    ASSERT_TRUE(Link.TickUntil([this] { return Window.BtSetTimeWrite->isEnabled(); }));
+    Click(Window.BtSetTimeWrite);
+    const auto* caption = Window.findChild<QLabel*>(QStringLiteral("LabSetTimeState"));
+    EXPECT_EQ(caption->text(), "Poza zakresem 00:30–10:30: zmień wartość");
+    EXPECT_EQ(Note(), "polecenie nie dotarło do sterownika; nastawa nie została zapisana");
+    Render(QStringLiteral("notes-longest.png"));
+}
+
 // A close while a store is on its way waits for it and says so; the window closes once it is
 // stored, also when it is shown in the scroll area of a screen lower than the panel. A store that
 // cannot go (the link being stopped) or is refused meanwhile is said not stored, and the next
