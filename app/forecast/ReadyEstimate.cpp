@@ -32,6 +32,16 @@ TReadiness Rounded(double Minutes) {
     return rounded;
 }
 
+// A break between two readings at most SHORT_BREAK_MS apart: a read or two lost, not a heating
+// that may have changed unseen.
+// After is the reading just after the break, if any.
+bool BriefBreak(const THeatCurve& Curve, THeatCurve::const_reverse_iterator Break,
+                const THeatPoint* After) {
+    const auto before = std::next(Break);
+    return After != nullptr && before != Curve.rend() && !before->Break &&
+           After->AtMs - before->AtMs <= TReadyEstimate::SHORT_BREAK_MS;
+}
+
 } // namespace
 
 std::vector<const THeatPoint*> FreeHeatingRun(const THeatCurve& Curve, std::int64_t SpanMs) {
@@ -42,6 +52,9 @@ std::vector<const THeatPoint*> FreeHeatingRun(const THeatCurve& Curve, std::int6
     const std::int64_t newest = Curve.back().AtMs;
     std::int32_t lowestAfter = INT32_MAX;
     for (auto point = Curve.rbegin(); point != Curve.rend(); ++point) {
+        if (point->Break && BriefBreak(Curve, point, run.empty() ? nullptr : run.back())) {
+            continue;
+        }
         const bool free = !point->Break && point->Heating && point->Temp < point->Setpoint;
         const bool fellAfter = point->Temp - TReadyEstimate::FALL > lowestAfter;
         if (!free || fellAfter || newest - point->AtMs > SpanMs) {
@@ -61,6 +74,9 @@ int Trend(const THeatCurve& Curve) {
     const THeatPoint& last = Curve.back();
     const THeatPoint* since = &last;
     for (auto point = Curve.rbegin(); point != Curve.rend(); ++point) {
+        if (point->Break && BriefBreak(Curve, point, since)) {
+            continue;
+        }
         if (point->Break || last.AtMs - point->AtMs > TReadyEstimate::TREND_SPAN_MS) {
             break;
         }

@@ -2,11 +2,11 @@
 // The estimate of when a heating sauna reaches its set temperature, from the curve the panel
 // measured. It is given only while the heater is on, the reading live and below the set
 // temperature and rising, with enough of the curve seen since the heating last ran freely (no
-// break, no fall, the thermostat not yet holding): three minutes of it, or a rise of ten degrees,
-// and never further ahead than eight times what was seen (twelve once shown). "Ready" comes with
-// the first live reading at the set temperature, and stays while the room holds near it. The
-// minutes shown change only when the fitted time has moved by more than 0.6 of a display step,
-// so that the rounding never flickers.
+// break longer than an answer or two lost, no fall, the thermostat not yet holding): three
+// minutes of it, or a rise of ten degrees, and never further ahead than eight times what was
+// seen (twelve once shown). "Ready" comes with the first live reading at the set temperature,
+// and stays while the room holds near it. The minutes shown change only when the fitted time has
+// moved by more than 0.6 of a display step, so that the rounding never flickers.
 
 #include "HeatHistory.h"
 #include "HeatingFit.h"
@@ -25,6 +25,8 @@ public:
     static constexpr double KEEP_AHEAD = 12.0;
     static constexpr std::int64_t FIT_SPAN_MS = 20 * 60 * 1000;
     static constexpr std::int64_t TREND_SPAN_MS = 60 * 1000;
+    // A break no longer than this between readings (an answer or two lost) does not end the run.
+    static constexpr std::int64_t SHORT_BREAK_MS = 10 * 1000;
     // Below this the steps are whole minutes, from it five minutes.
     static constexpr std::int32_t COARSE_FROM = 30;
     static constexpr std::int32_t COARSE_STEP = 5;
@@ -45,8 +47,9 @@ private:
     std::int32_t FShownSetpoint = 0;
 };
 
-// The newest run of the curve that heats freely, oldest first, at most FIT_SPAN_MS long.
+// The newest run of the curve that heats freely, oldest first, at most SpanMs long.
 std::vector<const THeatPoint*> FreeHeatingRun(const THeatCurve& Curve, std::int64_t SpanMs);
 
-// The trend of the newest live readings: +1 rising, -1 falling, 0 steady or not known.
+// The trend of the newest live readings, over a brief break: +1 rising, -1 falling, 0 steady or
+// not known.
 int Trend(const THeatCurve& Curve);

@@ -205,6 +205,14 @@ const TTrace TRACES[] = {
          return Rig.Pass();
      },
      TReadiness::NONE, 5, 2 * PASSES_PER_MINUTE},
+    // An answer lost: the readings old for a moment, the estimate back with the next answer, as
+    // the curve on both sides is one heating.
+    {"AnswerLost",
+     [](THeatingRig& Rig) {
+         EXPECT_EQ(Rig.Unseen(3000).Kind, TReadiness::NONE);
+         return Rig.Pass();
+     },
+     TReadiness::MINUTES, 0},
     {"LinkLostForAMinute",
      [](THeatingRig& Rig) {
          Rig.Unseen(MINUTE_MS);
