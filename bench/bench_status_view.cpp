@@ -1,5 +1,6 @@
 // The status view's cost on every port event: the time of one PortTrans call, and how many
-// widgets it makes repaint. With an unchanged image no widget should repaint.
+// widgets it makes repaint. With an unchanged image no widget should repaint. Beside it, what a
+// heating sauna's repaint costs.
 #include "BenchMain.h"
 #include "LinkedWindow.h"
 #include "RepaintWatch.h"
@@ -90,7 +91,8 @@ void BM_HeatingSaunaRepaint(benchmark::State& state) {
         });
         linked.Rig.Fake->Written.clear();
     };
-    for (int step = 0; step < 91; ++step) {
+    constexpr int WORK_TIME_ROUND = 91; // the longer round: 00:30 to 02:00 in minutes
+    for (int step = 0; step < WORK_TIME_ROUND; ++step) {
         readWarmer();
         QApplication::processEvents();
     }
