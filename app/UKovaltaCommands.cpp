@@ -16,24 +16,6 @@
 
 namespace {
 
-// The coil that shows the output a command code switches.
-std::int32_t OutputCoil(std::int32_t Code) {
-    switch (Code) {
-    case CMD_HEATER:
-        return BIT_HEATER;
-    case CMD_LIGHT1:
-        return BIT_LIGHT1;
-    case CMD_LIGHT2:
-        return BIT_LIGHT2;
-    case CMD_AROMA:
-        return BIT_AROMA;
-    case CMD_VENT:
-        return BIT_VENT;
-    default:
-        return -1;
-    }
-}
-
 // The failed transaction's answer was the controller's refusal: an exception answer (the
 // request's function with its high bit set) to the request in flight, which it did not act on.
 // Any other failure leaves open whether the request was acted on.
@@ -74,7 +56,7 @@ void SetControlOpacity(QObject* Control, qreal Opacity) {
 // button shows the command pending until the poll set has read the output back after it.
 void TKovMainNavigation::BtDeviceSSClick(QObject* Sender) {
     const std::int32_t code = TagOf(Sender);
-    SendCommand(Sender, code, {.Coil = true, .Num = OutputCoil(code)});
+    SendCommand(Sender, code, {.Coil = true, .Num = SwitchedCoil(code)});
 }
 
 void TKovMainNavigation::BtSaunaModeClick(QObject* Sender) {

@@ -40,6 +40,24 @@ constexpr int CMD_EDIT_TIME = 255;  // load the work time setpoint into the edit
 constexpr int CMD_STORE_TEMP = 330; // store the edit value as the temperature setpoint
 constexpr int CMD_STORE_TIME = 331; // store the edit value as the work time setpoint
 
+// The coil that shows the output a command code switches over; -1 for any other code.
+constexpr int SwitchedCoil(int Code) {
+    switch (Code) {
+    case CMD_HEATER:
+        return BIT_HEATER;
+    case CMD_LIGHT1:
+        return BIT_LIGHT1;
+    case CMD_LIGHT2:
+        return BIT_LIGHT2;
+    case CMD_AROMA:
+        return BIT_AROMA;
+    case CMD_VENT:
+        return BIT_VENT;
+    default:
+        return -1;
+    }
+}
+
 // Configuration types without a selectable heating mode.
 constexpr int CONFIG_TYPE_FIXED_A = 10;
 constexpr int CONFIG_TYPE_FIXED_B = 20;

@@ -12,25 +12,6 @@ constexpr std::uint8_t WRITE_REGISTER = 6;
 constexpr std::uint8_t ILLEGAL_ADDRESS = 2;
 constexpr std::uint8_t SERVER_BUSY = 6;
 constexpr std::uint8_t GATEWAY_TARGET_FAILED = 11;
-
-// The output a command code switches over; -1 for any other code.
-int SwitchedCoil(std::int32_t Code) {
-    switch (Code) {
-    case CMD_HEATER:
-        return BIT_HEATER;
-    case CMD_LIGHT1:
-        return BIT_LIGHT1;
-    case CMD_LIGHT2:
-        return BIT_LIGHT2;
-    case CMD_AROMA:
-        return BIT_AROMA;
-    case CMD_VENT:
-        return BIT_VENT;
-    default:
-        return -1;
-    }
-}
-
 } // namespace
 
 ControllerBus::ControllerBus() {
