@@ -164,13 +164,14 @@ def read_panel(panel, simulator):
               "live output: " + output + ", wyłączone")
 
     # The gateway falls silent: every reading and output is marked old, none keeps its live name.
+    # Each reading goes old at its own failed read, so one may go old a few turns before another.
     simulator.send_signal(signal.SIGSTOP)
     try:
         check(wait_until(lambda: panel.find(button, "Grzanie, wyłączone, nieaktualne"), 15),
               "silent gateway: Grzanie, wyłączone, nieaktualne")
         for text in ["Temperatura 21 °C, nieaktualne", "Temperatura zadana 80°C, nieaktualne",
                      "Czas pracy 00:00, nieaktualne", "Typ sterownika MX-A, nieaktualne"]:
-            check(panel.named(text), "silent gateway: " + text)
+            check(wait_until(lambda: panel.named(text), 15), "silent gateway: " + text)
         check(panel.find(button, "Grzanie, wyłączone") is None,
               "silent gateway: no output keeps its live name")
     finally:
