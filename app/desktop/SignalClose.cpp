@@ -1,5 +1,6 @@
 #include "SignalClose.h"
 
+#include <QTimer>
 #include <QWidget>
 
 #include <csignal>
@@ -9,6 +10,9 @@
 namespace {
 
 constexpr int SIGNALS[] = {SIGTERM, SIGINT};
+
+// How soon a window that waits to close (a store on its way) is asked again.
+constexpr int CLOSE_AGAIN_MS = 500;
 
 // The signal handler's end of the pipe to the event loop, and the loop's end.
 int SignalWriteEnd = -1;
@@ -59,7 +63,13 @@ TSignalClose::~TSignalClose() {
 void TSignalClose::CloseWindow() {
     char byte = 0;
     [[maybe_unused]] const ssize_t got = read(SignalReadEnd, &byte, 1);
-    if (FWindow) {
-        FWindow->close();
+    AskToClose();
+}
+
+// The window may wait to close, for as long as its own wait lasts; the process was asked to end,
+// so it is asked again until it closes, and a close that waited and then said why still ends.
+void TSignalClose::AskToClose() {
+    if (FWindow && !FWindow->close()) {
+        QTimer::singleShot(CLOSE_AGAIN_MS, this, &TSignalClose::AskToClose);
     }
 }

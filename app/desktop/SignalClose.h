@@ -1,7 +1,8 @@
 #pragma once
 // Closes the panel's window when the process is asked to end (SIGTERM, SIGINT). The signal only
 // wakes the event loop, which closes the window as a click on its close box would: the loop
-// ends and the window's shutdown saves the settings.
+// ends and the window's shutdown saves the settings. A window that waits to close is asked again
+// until it does.
 
 #include <QObject>
 #include <QPointer>
@@ -22,6 +23,7 @@ public:
 
 private:
     void CloseWindow();
+    void AskToClose();
 
     QPointer<QWidget> FWindow;
     std::unique_ptr<QSocketNotifier> FNotifier;
