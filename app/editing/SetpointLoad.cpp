@@ -45,8 +45,8 @@ void TSetpointLoad::CommandAnswered() {
 void TSetpointLoad::RequestFailed() {
     if (!FCommandAnswered) {
         const std::int32_t pending = Known().Pending;
-        Known().Pending = pending == SETPOINT_NONE || pending == FSetpointReg ? FSetpointReg
-                                                                             : SETPOINT_EITHER;
+        Known().Pending =
+            pending == SETPOINT_NONE || pending == FSetpointReg ? FSetpointReg : SETPOINT_EITHER;
         Finish(false);
         return;
     }

@@ -8,8 +8,9 @@
 // hold with no other setpoint's load pending, or it already held this setpoint's load, or its
 // value tells it from the other setpoint. It holds the setpoint when it also has a step and its
 // value equals this setpoint. Setpoints count as the sauna answered them since it was chosen and
-// since the panel last stored one there: how recent follows from the transactions, not a clock. A block still being loaded (zeros, or what it held
-// before) never passes; where the panel cannot tell, the reads run out and the load fails.
+// since the panel last stored one there: how recent follows from the transactions, not a clock. A
+// block still being loaded (zeros, or what it held before) never passes; where the panel cannot
+// tell, the reads run out and the load fails.
 
 #include "EditBlockQueue.h"
 

@@ -181,7 +181,7 @@ TEST_F(OperatorSession, RunsTheSaunaFromThePanel) {
 class SlowControllerSession : public OperatorSession {
 protected:
     explicit SlowControllerSession(const std::vector<std::string>& SimFlags = {"--edit-delay",
-                                                                              "800"})
+                                                                               "800"})
         : OperatorSession(SimFlags) {}
 
     // The page has the setpoint: its caption no longer says that it loads.
@@ -319,9 +319,8 @@ TEST_F(KeptBlockSession, TheTemperaturePageTakesOnlyItsOwnBlock) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     ASSERT_TRUE(WaitFor([&] { return w.LabConType->text() == "MX-A"; }));
     ClickAt(w.BtSelTabTime);
-    ASSERT_TRUE(WaitFor([&] {
-        return Caption("LabSetTime").isEmpty() && w.LabSetTimeMax->text() == "06:00";
-    }));
+    ASSERT_TRUE(WaitFor(
+        [&] { return Caption("LabSetTime").isEmpty() && w.LabSetTimeMax->text() == "06:00"; }));
     ClickAt(w.BtSelTabTemp);
     QTest::qWait(1000);
     for (int click = 0; click < 3; ++click) {

@@ -214,13 +214,29 @@ protected:
 TEST(G700SimCommandLine, HelpNamesEveryFlag) {
     const auto Run = TG700SimProcess::RunToEnd(SIM, {"--help"}, 3000ms);
     EXPECT_EQ(Run.ExitCode, 0);
-    for (const char* Flag :
-         {"--listen",         "--time-scale",     "--edit-delay",       "--log-served",
-          "--delay",          "--late-every",     "--late-by",          "--drop-every",
-          "--drop-chance",    "--seed",           "--exception-every",  "--close-after",
-          "--split",          "--dribble",        "--double-every",     "--garbage",
-          "--stall-after",    "--other-id-every", "--other-unit-every", "--other-protocol-every",
-          "--zero-setpoints", "--keep-edit-block", "SIGUSR1"})
+    for (const char* Flag : {"--listen",
+                             "--time-scale",
+                             "--edit-delay",
+                             "--log-served",
+                             "--delay",
+                             "--late-every",
+                             "--late-by",
+                             "--drop-every",
+                             "--drop-chance",
+                             "--seed",
+                             "--exception-every",
+                             "--close-after",
+                             "--split",
+                             "--dribble",
+                             "--double-every",
+                             "--garbage",
+                             "--stall-after",
+                             "--other-id-every",
+                             "--other-unit-every",
+                             "--other-protocol-every",
+                             "--zero-setpoints",
+                             "--keep-edit-block",
+                             "SIGUSR1"})
         EXPECT_NE(Run.Output.find(Flag), std::string::npos) << Flag;
 }
 
@@ -1014,7 +1030,8 @@ TEST_F(G700SimModel, EditDelayRunsOnRealTimeWhateverTheModelClock) {
 
 // Kept while loading, the block reads what the last load put there until the delay has passed.
 TEST_F(G700SimModel, AKeptEditBlockHoldsTheLastLoadUntilTheNextFills) {
-    TSimController Unit(Preset(1), 300, [](const std::string&) {}, true);
+    TSimController Unit(
+        Preset(1), 300, [](const std::string&) {}, true);
     Unit.WriteREG(REG_COMMAND, CMD_EDIT_TEMP, {1000ms, 0});
     Unit.AdvanceTo({1300ms, 0});
     Unit.WriteREG(REG_COMMAND, CMD_EDIT_TIME, {2000ms, 0});

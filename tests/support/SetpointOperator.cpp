@@ -374,7 +374,8 @@ void SetpointOperator::BeginOpening() {
          .Kind = kind,
          .RequestsAtOpen = Link.Rig.Fake->Written.size(),
          .Bound = OPENING_BOUND + UNIT_AHEAD_BOUND * FUnitsQueued[index],
-         .Ambiguous = unit.ReadTableREG(TEMP_SET) == unit.ReadTableREG(WORK_TIME_SET) && !anyLoaded});
+         .Ambiguous =
+             unit.ReadTableREG(TEMP_SET) == unit.ReadTableREG(WORK_TIME_SET) && !anyLoaded});
     ++FUnitsQueued[index];
 }
 
@@ -492,8 +493,9 @@ std::vector<std::string> SetpointOperator::ViolationsOnAHealthyLink() const {
     // Every store the page took went out.
     for (int unit = 1; unit <= ControllerBus::UNITS; ++unit) {
         const std::vector<std::string> writes = Writes(unit);
-        const auto values = static_cast<std::size_t>(std::count_if(
-            writes.begin(), writes.end(), [](const std::string& W) { return W.rfind("102:=", 0) == 0; }));
+        const auto values = static_cast<std::size_t>(
+            std::count_if(writes.begin(), writes.end(),
+                          [](const std::string& W) { return W.rfind("102:=", 0) == 0; }));
         const std::size_t taken = FStoresTaken[static_cast<std::size_t>(unit - 1)];
         if (values < taken) {
             found.push_back("unit " + std::to_string(unit) + ": " + std::to_string(values) +
