@@ -221,10 +221,10 @@ void TKovMainNavigation::RefreshOpenPage() {
 // Shows the opening's setpoint as the controller gave it, also outside its limits; the bar shows
 // it in its own units, at its nearest end when it cannot hold it, and never changes it. Until
 // the setpoint is loaded the page keeps what it showed of the same sauna, greyed; another
-// sauna's value and limits are never shown for this one's.
+// sauna's value and limits, or the layout's own, are never shown for this one's.
 void TKovMainNavigation::RefreshPage(const TSetpointPage& Page) {
     const bool ours = FEdit.Mode == Page.Mode;
-    if (ours && *Page.ShownUnit != 0 && *Page.ShownUnit != FEdit.Unit) {
+    if (ours && *Page.ShownUnit != FEdit.Unit) {
         Page.ValueLabel->setText(*Page.Unknown);
         Page.MaxLabel->setText(*Page.Unknown);
         Page.MinLabel->setText(*Page.Unknown);

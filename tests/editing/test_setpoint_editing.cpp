@@ -143,9 +143,12 @@ protected:
     TKovMainNavigation& Window = Link.Window();
 };
 
-// The layout's state of the two pages, which they keep until a read of the block completes.
+// The layout's state of the two pages, which a page keeps until it is first opened; opened, it
+// shows dashes until its own load has completed, its bar where the layout put it.
 const TPageView TempLayout{"50", "110", "40", 40, 110, 50};
 const TPageView TimeLayout{"02:00", "10:30", "00:30", 3, 24, 12};
+const TPageView TempLoading{"--", "--", "--", 40, 110, 50};
+const TPageView TimeLoading{"--:--", "--:--", "--:--", 3, 24, 12};
 
 struct TOpenCase {
     std::string Button;
@@ -165,13 +168,14 @@ TEST_P(OpeningAPage, SendsTheLoadCommandThenReadsTheEditBlock) {
     Click(Window.findChild<QWidget*>(QString::fromStdString(GetParam().Button)));
     EXPECT_EQ(Window.TabControl->currentIndex(), GetParam().Page);
     EXPECT_EQ(EditValue(), 0);
-    ExpectTempPage(TempLayout);
-    ExpectTimePage(TimeLayout);
+    const bool temp = GetParam().LoadCommand == EDIT_TEMP;
+    ExpectTempPage(temp ? TempLoading : TempLayout);
+    ExpectTimePage(temp ? TimeLayout : TimeLoading);
 
     ASSERT_TRUE(Link.TickUntilAnswered(WRITE_REGISTER, COMMAND, GetParam().LoadCommand));
     // Nothing is refreshed until the read of the block has come back.
-    ExpectTempPage(TempLayout);
-    ExpectTimePage(TimeLayout);
+    ExpectTempPage(temp ? TempLoading : TempLayout);
+    ExpectTimePage(temp ? TimeLayout : TimeLoading);
     ASSERT_TRUE(ReadAnswered());
     const std::vector<TWireRequest> requests = Link.Requests();
     const auto load = std::find_if(requests.begin(), requests.end(), [](const TWireRequest& r) {
@@ -231,7 +235,7 @@ TEST_F(SetpointEditing, TheBlockIsReadAgainUntilItHoldsTheSetpoint) {
     Setpoint(TEMP_SET, 800);
     EditBlock(700, 400, 1100, 10);
     OpenTempPage();
-    ExpectTempPage(TempLayout);
+    ExpectTempPage(TempLoading);
     ExpectTempLook(Window, Loading);
     ASSERT_TRUE(ReadAnswered());
     EXPECT_EQ(BlockReads(), 2);
@@ -256,7 +260,7 @@ TEST_F(SetpointEditing, ReReadsStopAtTenPerOpeningAndThePageSaysItCouldNotLoad) 
     Settle();
     Settle();
     EXPECT_EQ(BlockReads(), 10);
-    ExpectTimePage(TimeLayout);
+    ExpectTimePage(TimeLoading);
     const auto* caption = Window.findChild<QLabel*>(QStringLiteral("LabSetTimeState"));
     EXPECT_EQ(caption->text(), QStringLiteral("Nie udało się wczytać nastawy"));
     EXPECT_EQ(TextColor(Window.LabSetTime).rgba(), GREY);
@@ -283,7 +287,7 @@ TEST_F(SetpointEditing, LeavingThePageEndsAStartedLoadAtItsNextAnswer) {
     Settle();
     EXPECT_EQ(BlockReads(), 0);
     EXPECT_EQ(EditValue(), 0);
-    ExpectTempPage(TempLayout);
+    ExpectTempPage(TempLoading);
 }
 
 // The temperature's load, already on its way, ends at its command's answer without a read; the
@@ -297,7 +301,7 @@ TEST_F(SetpointEditing, SwitchingToTheWorkTimePageShowsOnlyItsLoad) {
     ASSERT_TRUE(Link.TickUntil([this] { return Window.LabSetTime->text() == "02:05"; }));
     Settle();
     ExpectTimePage({"02:05", "10:30", "00:30", 3, 63, 12});
-    ExpectTempPage(TempLayout);
+    ExpectTempPage(TempLoading);
     EXPECT_EQ(LoadsAndReads(), (std::vector<std::int32_t>{EDIT_TEMP, EDIT_TIME, -1}));
 }
 
@@ -309,7 +313,7 @@ TEST_F(SetpointEditing, ASecondOpeningLoadsAfterTheFirstLoadHasEnded) {
     Click(Window.BtSelTabTemp);
     Click(Window.BtSelTabTemp);
     ASSERT_TRUE(Link.TickUntilAnswered(WRITE_REGISTER, COMMAND, EDIT_TEMP));
-    ExpectTempPage(TempLayout);
+    ExpectTempPage(TempLoading);
     ASSERT_TRUE(ReadAnswered());
     ExpectTempPage({"80", "100", "50", 50, 100, 80});
     Settle();
@@ -1091,7 +1095,7 @@ TEST_P(EveryOpeningEnds, WithTheFailureShownWholeAndTheBarKept) {
     EXPECT_EQ(op.Caption(), "Nie udało się wczytać nastawy");
     op.Do({ACT_DRAG, 200});
     EXPECT_EQ(op.Window.ScBarSetTemp->Value(), bar);
-    EXPECT_EQ(op.Window.LabSetTemp->text(), "50");
+    EXPECT_EQ(op.Window.LabSetTemp->text(), "--");
     const auto* caption = op.Window.findChild<TFitLabel*>(QStringLiteral("LabSetTempState"));
     ASSERT_NE(caption, nullptr);
     const QFontMetrics metrics(caption->FittedFont());

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -377,6 +378,55 @@ TEST_F(SaunaNotes, ASaunaChangeShowsTheChosenSaunasOwnRingNoteAndSetpoint) {
 // The longest note (a refused command and a refused store, after the link's state) and the
 // refusal of a work time outside its limits, as the page shows the limits. Rendered to
 // build/screens/notes-longest.png for a look by eye.
+// A setpoint page opened for the first time shows no value or limits of the layout's own while
+// it loads: dashes until the controller has loaded the setpoint for it.
+struct TFirstOpening {
+    std::string Name;
+    const char* Tab;
+    std::array<const char*, 3> Labels; // value, highest, lowest
+    const char* Write;
+    QString Dashes;
+    QString Loaded;
+};
+
+void PrintTo(const TFirstOpening& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
+
+class FirstOpening : public SaunaNotes, public ::testing::WithParamInterface<TFirstOpening> {};
+
+TEST_P(FirstOpening, ShowsDashesUntilItsOwnLoad) {
+    const TFirstOpening& page = GetParam();
+    const auto control = [this](const char* Name) {
+        return Window.findChild<QWidget*>(QString::fromLatin1(Name));
+    };
+    Click(control(page.Tab));
+    for (const char* name : page.Labels) {
+        const auto* label = qobject_cast<QLabel*>(control(name));
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_EQ(label->text(), page.Dashes) << name;
+        EXPECT_EQ(TextColor(label).rgba(), GREY) << name;
+    }
+    ASSERT_TRUE(Link.TickUntil([&] { return control(page.Write)->isEnabled(); }));
+    EXPECT_EQ(qobject_cast<QLabel*>(control(page.Labels[0]))->text(), page.Loaded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, FirstOpening,
+    ::testing::Values(TFirstOpening{"Temperature",
+                                    "BtSelTabTemp",
+                                    {"LabSetTemp", "LabSetTempMax", "LabSetTempMin"},
+                                    "BtSetTempWrite",
+                                    "--",
+                                    "80"},
+                      TFirstOpening{"WorkTime",
+                                    "BtSelTabTime",
+                                    {"LabSetTime", "LabSetTimeMax", "LabSetTimeMin"},
+                                    "BtSetTimeWrite",
+                                    "--:--",
+                                    "02:00"}),
+    [](const auto& info) { return info.param.Name; });
+
 TEST_F(SaunaNotes, TheLongestNoteAndARangeRefusalAreShownWhole) {
     Bus.Unit(1).WriteTableREG(REG_WORK_TIME_SET, 0);
     Refused = CommandWrite(STORE_TEMP);
