@@ -130,16 +130,17 @@ void TKovMainNavigation::SetUpKeyboard() {
 
 // The focus goes to the first control of the page shown that acts, in Tab's order, and a
 // screen reader says where it went: a locked field is passed over, and of a group of choices
-// only the chosen one is a stop, as for Tab. False when no control acts.
+// only the chosen one is a stop, whichever of the group the page last had focused. False when
+// no control acts.
 bool TKovMainNavigation::FocusPage() {
     const QWidget* page = TabControl->currentWidget();
     for (QWidget* control = nextInFocusChain(); control != this;
          control = control->nextInFocusChain()) {
         const auto* choice = qobject_cast<const QAbstractButton*>(control);
-        const bool otherChoice =
-            choice != nullptr && choice->autoExclusive() && !choice->isChecked();
-        if (page->isAncestorOf(control) && control->isEnabled() &&
-            (control->focusPolicy() & Qt::TabFocus) != 0 && !otherChoice) {
+        const bool inGroup = choice != nullptr && choice->autoExclusive();
+        const bool stop = inGroup ? choice->isChecked()
+                                  : (control->focusPolicy() & Qt::TabFocus) != 0;
+        if (page->isAncestorOf(control) && control->isEnabled() && stop) {
             control->setFocus(Qt::ShortcutFocusReason);
             return true;
         }

@@ -142,6 +142,21 @@ TEST_F(Keyboard, ArrowKeysChooseASaunaInTheGroup) {
     EXPECT_EQ(checked, 1);
 }
 
+// A sauna chosen with the mouse is where the keyboard finds the group: F4 focuses it, and the
+// arrow keys go on from it.
+TEST_F(Keyboard, FourFocusesTheSaunaChosenWithTheMouse) {
+    Key(Qt::Key_F4);
+    QTest::mouseClick(Window.BtSelectSauna3, Qt::LeftButton);
+    ASSERT_TRUE(Window.BtSelectSauna3->isChecked());
+    Key(Qt::Key_F1);
+    Key(Qt::Key_F4);
+    EXPECT_EQ(QApplication::focusWidget(), Window.BtSelectSauna3);
+    Key(Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), Window.BtSelectSauna2);
+    EXPECT_TRUE(Window.BtSelectSauna2->isChecked());
+    EXPECT_EQ(Window.Port->SlaveAddr(), 2);
+}
+
 // On the temperature page Up steps by the controller's step and Enter stores, on the wire; on
 // the main page Enter and Space press the focused output button.
 TEST_F(Keyboard, KeysStepStoreAndPressButtons) {
