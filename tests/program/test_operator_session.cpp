@@ -338,6 +338,42 @@ TEST_F(KeptBlockSession, TheTemperaturePageTakesOnlyItsOwnBlock) {
               (std::vector<std::string>{"2:=255", "2:=230", "102:=400", "2:=330"}));
 }
 
+// A controller holding 60.0 degrees and 10:00 (both 600) that takes 1.5 s to load its edit block
+// and keeps the temperature's block meanwhile: the work-time page, opened after the temperature
+// page has loaded and clicked at once, never takes the temperature's limits (06:40 to 18:20); it
+// waits for its own block, and the store stays within the work time's 00:10 to 06:00.
+class EqualSetpointSession : public SlowControllerSession {
+protected:
+    EqualSetpointSession()
+        : SlowControllerSession({"--temp-set", "600", "--work-time-set", "600", "--keep-edit-block",
+                                 "--edit-delay", "1500"}) {}
+};
+
+TEST_F(EqualSetpointSession, TheWorkTimePageTakesOnlyItsOwnBlock) {
+    TKovMainNavigation& w = *Window;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(WaitFor([&] { return w.LabConType->text() == "MX-A"; }));
+    ClickAt(w.BtSelTabTemp);
+    ASSERT_TRUE(WaitFor([&] { return TempPageLoaded(); }));
+    EXPECT_EQ(w.LabSetTemp->text(), "60");
+    ClickAt(w.BtSelTabTime);
+    for (int click = 0; click < 5; ++click) {
+        ClickAt(w.BtSetTimeUp);
+        EXPECT_NE(w.LabSetTimeMax->text(), "18:20");
+        QTest::qWait(200);
+    }
+    ClickAt(w.BtSetTimeWrite);
+    ASSERT_TRUE(WaitFor([&] { return Caption("LabSetTime").isEmpty(); }));
+    EXPECT_EQ(w.LabSetTimeMin->text(), "00:10");
+    EXPECT_EQ(w.LabSetTimeMax->text(), "06:00");
+    ClickAt(w.BtSetTimeUp);
+    ClickAt(w.BtSetTimeWrite);
+    EXPECT_TRUE(SimSays("unit 1: command 331 (store work time): setpoint 360"));
+    EXPECT_EQ(EditBlockWrites(),
+              (std::vector<std::string>{"2:=230", "2:=255", "102:=360", "2:=331"}));
+}
+
 // A controller that takes a minute to load its edit block: the page reads the block ten times,
 // then says the load failed; nothing can be stored meanwhile, and opening the page again loads
 // anew.

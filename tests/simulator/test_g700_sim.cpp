@@ -214,29 +214,14 @@ protected:
 TEST(G700SimCommandLine, HelpNamesEveryFlag) {
     const auto Run = TG700SimProcess::RunToEnd(SIM, {"--help"}, 3000ms);
     EXPECT_EQ(Run.ExitCode, 0);
-    for (const char* Flag : {"--listen",
-                             "--time-scale",
-                             "--edit-delay",
-                             "--log-served",
-                             "--delay",
-                             "--late-every",
-                             "--late-by",
-                             "--drop-every",
-                             "--drop-chance",
-                             "--seed",
-                             "--exception-every",
-                             "--close-after",
-                             "--split",
-                             "--dribble",
-                             "--double-every",
-                             "--garbage",
-                             "--stall-after",
-                             "--other-id-every",
-                             "--other-unit-every",
-                             "--other-protocol-every",
-                             "--zero-setpoints",
-                             "--keep-edit-block",
-                             "SIGUSR1"})
+    for (const char* Flag :
+         {"--listen",         "--time-scale",     "--edit-delay",       "--log-served",
+          "--delay",          "--late-every",     "--late-by",          "--drop-every",
+          "--drop-chance",    "--seed",           "--exception-every",  "--close-after",
+          "--split",          "--dribble",        "--double-every",     "--garbage",
+          "--stall-after",    "--other-id-every", "--other-unit-every", "--other-protocol-every",
+          "--zero-setpoints", "--temp-set",       "--work-time-set",    "--keep-edit-block",
+          "SIGUSR1"})
         EXPECT_NE(Run.Output.find(Flag), std::string::npos) << Flag;
 }
 
@@ -251,6 +236,7 @@ TEST(G700SimCommandLine, RefusesAddressesBeyondLoopbackAndBadValues) {
         {"--dribble", "-1"},         {"--late-by", "0"},
         {"--log-served", "1"},       {"--bogus", "1"},
         {"--zero-setpoints", "1"},   {"--keep-edit-block", "1"},
+        {"--temp-set", "-1"},        {"--work-time-set", "65536"},
     };
     for (const auto& Args : Cases) {
         const auto Run = TG700SimProcess::RunToEnd(SIM, Args, 3000ms);
@@ -593,6 +579,26 @@ TEST_F(G700Sim, ZeroSetpointsStartEveryControllerBelowItsLimits) {
     Client->Write(2, REG_COMMAND, CMD_STORE_TIME);
     EXPECT_EQ(Client->Register(2, REG_WORK_TIME_SET), Two.WorkTimeMin);
     EXPECT_EQ(Client->Register(2, REG_TEMP_SET), 0);
+}
+
+// Setpoints given on the command line: every controller starts with them, also outside its
+// limits, and a load brings them into the edit block with that setpoint's own limits.
+TEST_F(G700Sim, GivenSetpointsStartEveryController) {
+    Start({"--temp-set", "600", "--work-time-set", "600", "--edit-delay", "0"});
+    for (int Unit = 1; Unit <= 4; ++Unit) {
+        EXPECT_EQ(Client->Register(Unit, REG_TEMP_SET), 600) << Unit;
+        EXPECT_EQ(Client->Register(Unit, REG_WORK_TIME_SET), 600) << Unit;
+    }
+    Client->Write(1, REG_COMMAND, CMD_EDIT_TIME);
+    const auto Sent = steady_clock::now();
+    auto Block = Client->Registers(1, EDIT_BLOCK_FIRST, EDIT_BLOCK_COUNT);
+    while (Block[REG_EDIT_STEP - EDIT_BLOCK_FIRST] == 0 && Since(Sent) < 3000ms) {
+        std::this_thread::sleep_for(20ms);
+        Block = Client->Registers(1, EDIT_BLOCK_FIRST, EDIT_BLOCK_COUNT);
+    }
+    EXPECT_EQ(Block[0], 600);
+    EXPECT_EQ(Block[REG_EDIT_MIN - EDIT_BLOCK_FIRST], Preset(1).WorkTimeMin);
+    EXPECT_EQ(Block[REG_EDIT_MAX - EDIT_BLOCK_FIRST], Preset(1).WorkTimeMax);
 }
 
 TEST_F(G700Sim, StoreCommandsKeepTheSetpointWithinItsLimits) {

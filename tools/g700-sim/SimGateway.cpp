@@ -23,7 +23,7 @@ std::string Describe(const TModbusRequest& Req) {
 }
 } // namespace
 
-TSimGateway::TSimGateway(int Units, std::int64_t EditDelayMs, bool ZeroSetpoints,
+TSimGateway::TSimGateway(int Units, std::int64_t EditDelayMs, int TempSet, int WorkTimeSet,
                          bool KeepEditBlock, const TReport& Report)
     : FReport(Report) {
     const std::size_t fitted = std::min(CONTROLLER_SETUPS.size(), static_cast<std::size_t>(Units));
@@ -32,9 +32,11 @@ TSimGateway::TSimGateway(int Units, std::int64_t EditDelayMs, bool ZeroSetpoints
         const std::string Prefix =
             "unit " + std::to_string(FIRST_UNIT + static_cast<int>(Index)) + ": ";
         TControllerSetup Setup = CONTROLLER_SETUPS[Index];
-        if (ZeroSetpoints) {
-            Setup.TempSet = 0;
-            Setup.WorkTimeSet = 0;
+        if (TempSet >= 0) {
+            Setup.TempSet = TempSet;
+        }
+        if (WorkTimeSet >= 0) {
+            Setup.WorkTimeSet = WorkTimeSet;
         }
         FUnits.emplace_back(
             Setup, EditDelayMs,

@@ -14,10 +14,10 @@ class TSimGateway {
 public:
     using TReport = std::function<void(const std::string&)>;
 
-    // Controllers at units 1 to Units; with ZeroSetpoints each starts with both setpoints 0, with
-    // KeepEditBlock a loading edit block keeps what it held.
-    TSimGateway(int Units, std::int64_t EditDelayMs, bool ZeroSetpoints, bool KeepEditBlock,
-                const TReport& Report);
+    // Controllers at units 1 to Units; each starts with TempSet and WorkTimeSet for its setpoints
+    // where they are not -1; with KeepEditBlock a loading edit block keeps what it held.
+    TSimGateway(int Units, std::int64_t EditDelayMs, int TempSet, int WorkTimeSet,
+                bool KeepEditBlock, const TReport& Report);
 
     void AdvanceTo(const TSimTime& Now);
 

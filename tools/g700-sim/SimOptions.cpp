@@ -19,6 +19,8 @@ const std::map<std::string, TNumberFlag>& NumberFlags() {
         {"--time-scale", {1, 100000, [](TSimOptions& O, int V) { O.TimeScale = V; }}},
         {"--edit-delay", {0, 60000, [](TSimOptions& O, int V) { O.EditDelayMs = V; }}},
         {"--units", {1, 4, [](TSimOptions& O, int V) { O.Units = V; }}},
+        {"--temp-set", {0, 65535, [](TSimOptions& O, int V) { O.TempSet = V; }}},
+        {"--work-time-set", {0, 65535, [](TSimOptions& O, int V) { O.WorkTimeSet = V; }}},
         {"--delay", {1, 60000, [](TSimOptions& O, int V) { O.Faults.DelayMs = V; }}},
         {"--late-every", {1, 1000000, [](TSimOptions& O, int V) { O.Faults.LateEvery = V; }}},
         {"--late-by", {1, 60000, [](TSimOptions& O, int V) { O.Faults.LateByMs = V; }}},
@@ -48,7 +50,11 @@ const std::map<std::string, TNumberFlag>& NumberFlags() {
 const std::map<std::string, std::function<void(TSimOptions&)>>& SwitchFlags() {
     static const std::map<std::string, std::function<void(TSimOptions&)>> Flags{
         {"--log-served", [](TSimOptions& O) { O.LogServed = true; }},
-        {"--zero-setpoints", [](TSimOptions& O) { O.ZeroSetpoints = true; }},
+        {"--zero-setpoints",
+         [](TSimOptions& O) {
+             O.TempSet = 0;
+             O.WorkTimeSet = 0;
+         }},
         {"--keep-edit-block", [](TSimOptions& O) { O.KeepEditBlock = true; }},
     };
     return Flags;
@@ -145,6 +151,10 @@ SIGTERM ends it.
   --zero-setpoints        start every controller with its temperature and work-time
                           setpoints at 0, below their limits, as a new or reset controller
                           holds them; a load puts 0 into the edit block with the limits.
+  --temp-set N            start every controller with its temperature setpoint at N tenths
+                          of a degree (0 to 65535), within its limits or not.
+  --work-time-set N       start every controller with its work-time setpoint at N minutes
+                          (0 to 65535), within its limits or not.
   --keep-edit-block       while a controller loads the edit block it keeps what it last held
                           (the other setpoint's load, say) instead of reading 0.
   --log-served            print a line with the values of every read answer sent:

@@ -11,7 +11,10 @@ struct TSimOptions {
     int EditDelayMs = 300;
     int Units = 4;          // controllers fitted: units 1 to Units answer, the others are not there
     bool LogServed = false; // one line with the values of every answer sent
-    bool ZeroSetpoints = false; // every controller starts with both setpoints 0, as a reset one
+    // Every controller starts with these setpoints instead of its own (-1: its own); 0 for both
+    // is a new or reset controller.
+    int TempSet = -1;           // tenths of a degree
+    int WorkTimeSet = -1;       // minutes
     bool KeepEditBlock = false; // a loading edit block keeps what it held, instead of reading 0
     TFaultOptions Faults;
 };
