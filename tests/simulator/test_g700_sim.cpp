@@ -204,6 +204,18 @@ protected:
         Client.reset();
         Sim.reset();
     }
+    // Sends Command (a load of the edit block) to Unit and reads the block until the load has
+    // filled it (its step is no longer 0), for at most 3 s.
+    std::vector<std::uint16_t> LoadedBlock(int Unit, int Command) {
+        Client->Write(Unit, REG_COMMAND, Command);
+        const auto Sent = steady_clock::now();
+        auto Block = Client->Registers(Unit, EDIT_BLOCK_FIRST, EDIT_BLOCK_COUNT);
+        while (Block[REG_EDIT_STEP - EDIT_BLOCK_FIRST] == 0 && Since(Sent) < 3000ms) {
+            std::this_thread::sleep_for(20ms);
+            Block = Client->Registers(Unit, EDIT_BLOCK_FIRST, EDIT_BLOCK_COUNT);
+        }
+        return Block;
+    }
 
     std::unique_ptr<TG700SimProcess> Sim;
     std::unique_ptr<TModbusClient> Client;
@@ -560,13 +572,7 @@ TEST_F(G700Sim, ZeroSetpointsStartEveryControllerBelowItsLimits) {
         EXPECT_EQ(Client->Register(Unit, REG_WORK_TIME_SET), 0) << Unit;
     }
     const TControllerSetup& Two = Preset(2);
-    Client->Write(2, REG_COMMAND, CMD_EDIT_TIME);
-    const auto Sent = steady_clock::now();
-    auto Block = Client->Registers(2, EDIT_BLOCK_FIRST, EDIT_BLOCK_COUNT);
-    while (Block[REG_EDIT_STEP - EDIT_BLOCK_FIRST] == 0 && Since(Sent) < 3000ms) {
-        std::this_thread::sleep_for(20ms);
-        Block = Client->Registers(2, EDIT_BLOCK_FIRST, EDIT_BLOCK_COUNT);
-    }
+    const std::vector<std::uint16_t> Block = LoadedBlock(2, CMD_EDIT_TIME);
     const std::vector<std::uint16_t> Loaded{0,
                                             static_cast<std::uint16_t>(Two.WorkTimeMin),
                                             static_cast<std::uint16_t>(Two.WorkTimeMax),
@@ -589,13 +595,7 @@ TEST_F(G700Sim, GivenSetpointsStartEveryController) {
         EXPECT_EQ(Client->Register(Unit, REG_TEMP_SET), 600) << Unit;
         EXPECT_EQ(Client->Register(Unit, REG_WORK_TIME_SET), 600) << Unit;
     }
-    Client->Write(1, REG_COMMAND, CMD_EDIT_TIME);
-    const auto Sent = steady_clock::now();
-    auto Block = Client->Registers(1, EDIT_BLOCK_FIRST, EDIT_BLOCK_COUNT);
-    while (Block[REG_EDIT_STEP - EDIT_BLOCK_FIRST] == 0 && Since(Sent) < 3000ms) {
-        std::this_thread::sleep_for(20ms);
-        Block = Client->Registers(1, EDIT_BLOCK_FIRST, EDIT_BLOCK_COUNT);
-    }
+    const std::vector<std::uint16_t> Block = LoadedBlock(1, CMD_EDIT_TIME);
     EXPECT_EQ(Block[0], 600);
     EXPECT_EQ(Block[REG_EDIT_MIN - EDIT_BLOCK_FIRST], Preset(1).WorkTimeMin);
     EXPECT_EQ(Block[REG_EDIT_MAX - EDIT_BLOCK_FIRST], Preset(1).WorkTimeMax);
